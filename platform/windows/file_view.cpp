@@ -1,0 +1,100 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "core/ports/files.h"
+#include "platform/windows/wide.h"
+
+namespace lumarin {
+namespace {
+
+class MappedView : public FileView {
+ public:
+  MappedView(const void* base, std::size_t size) : base_(base), size_(size) {}
+  ~MappedView() override { UnmapViewOfFile(base_); }
+  std::span<const std::uint8_t> bytes() const override { return {static_cast<const std::uint8_t*>(base_), size_}; }
+  bool isMapped() const override { return true; }
+
+ private:
+  const void* base_;
+  std::size_t size_;
+};
+
+class CopiedView : public FileView {
+ public:
+  explicit CopiedView(std::vector<std::uint8_t> data) : data_(std::move(data)) {}
+  std::span<const std::uint8_t> bytes() const override { return data_; }
+  bool isMapped() const override { return false; }
+
+ private:
+  std::vector<std::uint8_t> data_;
+};
+
+std::string errorText(DWORD error) {
+  wchar_t* text = nullptr;
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string result = text ? win::narrow(text) : "error " + std::to_string(error);
+  if (text) LocalFree(text);
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) result.pop_back();
+  return result;
+}
+
+[[noreturn]] void fail(const std::string& path, DWORD error) {
+  throw FileError("cannot read \"" + path + "\": " + errorText(error));
+}
+
+}  // namespace
+
+namespace ports {
+
+std::unique_ptr<FileView> openFileView(const std::string& path) {
+  HANDLE file = CreateFileW(win::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(path, GetLastError());
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) {
+    DWORD e = GetLastError();
+    CloseHandle(file);
+    fail(path, e);
+  }
+  if (size.QuadPart > 0) {
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping) {
+      const void* base = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+      CloseHandle(mapping);  // the view keeps the mapping alive
+      if (base) {
+        CloseHandle(file);
+        return std::make_unique<MappedView>(base, static_cast<std::size_t>(size.QuadPart));
+      }
+    }
+  }
+  // Not mappable: read it whole.
+  std::vector<std::uint8_t> data;
+  std::vector<std::uint8_t> buffer(1 << 16);
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) {
+      DWORD e = GetLastError();
+      CloseHandle(file);
+      fail(path, e);
+    }
+    if (n == 0) break;
+    data.insert(data.end(), buffer.begin(), buffer.begin() + n);
+  }
+  CloseHandle(file);
+  return std::make_unique<CopiedView>(std::move(data));
+}
+
+std::string executablePath() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) throw FileError("cannot find the running executable: " + errorText(GetLastError()));
+    if (n < buffer.size()) return win::narrow(std::wstring_view(buffer.data(), n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace ports
+}  // namespace lumarin
