@@ -1,0 +1,43 @@
+// What host functions reach: the archive, the settings, the window state and the platform ports.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "core/bridge/app_paths.h"
+
+namespace lumarin {
+
+class ZipArchive;
+class IniStore;
+class BrowserPort;
+class DialogPort;
+class FileSystemPort;
+class SystemPort;
+class WindowPort;
+class RegistryPort;
+class MenuPort;
+class StylePort;
+
+struct BridgeContext {
+  const ZipArchive* ExeZip = nullptr;
+  const IniStore* ProjectINI = nullptr;
+  bool InFullscreen = false;
+  std::function<void()> OnAppCloseRequest;
+  // The folder of the running executable, ending with a separator; pages' relative paths start here.
+  std::string AppExecutableDir;
+  PathStyle pathStyle = kNativePathStyle;
+  // The tray icon shows (set by the tray functions, read by the window functions).
+  bool TrayIconVisible = false;
+
+  // Set by the shell; the functions of a group whose port is missing end without a reply.
+  BrowserPort* browser = nullptr;
+  DialogPort* dialogs = nullptr;
+  FileSystemPort* files = nullptr;
+  SystemPort* system = nullptr;
+  WindowPort* window = nullptr;
+  RegistryPort* registry = nullptr;
+  MenuPort* menus = nullptr;
+  StylePort* styles = nullptr;
+};
+
+}  // namespace lumarin
