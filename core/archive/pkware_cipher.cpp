@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <array>
+
 namespace lumarin {
 namespace {
 
@@ -45,6 +47,52 @@ void PkwareCipher::decrypt(std::span<std::uint8_t> bytes) {
     k2 = crcByte(table, k2, static_cast<std::uint8_t>(k1 >> 24));
   }
   key0_ = k0, key1_ = k1, key2_ = k2;
+}
+
+// Keeps the compiler from folding a value computed off the critical path back into it.
+#if defined(__GNUC__)
+#define LUMARIN_KEEP_APART(x) asm("" : "+r"(x))
+#else
+#define LUMARIN_KEEP_APART(x) (void)0
+#endif
+
+// CRC tables are linear (T[a ^ b] == T[a] ^ T[b]), so each key update splits into a part known
+// before the byte is decrypted and a single lookup after it; only that lookup stays on the chain
+// that runs from one byte to the next. The plain bytes' CRC-32 runs beside the chain.
+std::uint32_t PkwareCipher::decrypt(std::span<const std::uint8_t> in, std::uint8_t* out, std::uint32_t crc) {
+  // The table with its two low bits cleared: the stream byte reads only bits 0-15 of key 2, and
+  // its bits 0 and 1 are fixed by the "| 2" and the "^ 1".
+  static const std::array<std::uint32_t, 256> masked = [] {
+    std::array<std::uint32_t, 256> m{};
+    for (int i = 0; i < 256; ++i) m[i] = crcTable()[i] & ~3u;
+    return m;
+  }();
+  const z_crc_t* t = crcTable();
+  std::uint32_t k0 = key0_, k1 = key1_, k2 = key2_;
+  std::uint32_t a = k2 | 3, b = a ^ 1;  // the two factors of the stream byte, t and t ^ 1 in some order
+  crc = ~crc;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    std::uint8_t c = in[i];
+    std::uint8_t s = static_cast<std::uint8_t>((a * b) >> 8);
+    std::uint8_t plain = c ^ s;
+    out[i] = plain;
+    crc = crcByte(t, crc, plain);
+    std::uint32_t k0Part = t[(k0 ^ c) & 0xFF] ^ (k0 >> 8);
+    LUMARIN_KEEP_APART(k0Part);
+    k0 = k0Part ^ t[s];
+    std::uint32_t k1Part = k1 * 134775813u + 1;
+    LUMARIN_KEEP_APART(k1Part);
+    k1 = k1Part + (k0 & 0xFF) * 134775813u;
+    std::uint32_t h = k1 >> 24;
+    std::uint32_t k2Part = t[k2 & 0xFF] ^ (k2 >> 8);
+    std::uint32_t aPart = k2Part | 3, bPart = aPart ^ 1;
+    LUMARIN_KEEP_APART(bPart);
+    k2 = k2Part ^ t[h];
+    a = aPart ^ masked[h];
+    b = bPart ^ masked[h];
+  }
+  key0_ = k0, key1_ = k1, key2_ = k2;
+  return ~crc;
 }
 
 void PkwareCipher::encrypt(std::span<std::uint8_t> bytes) {

@@ -15,6 +15,9 @@ class PkwareCipher {
   // In place; both directions advance the keys by the plain bytes.
   void decrypt(std::span<std::uint8_t> bytes);
   void encrypt(std::span<std::uint8_t> bytes);
+  // Decrypts in into out (as many bytes; may be the same) and returns crc, a running zlib CRC-32,
+  // advanced over the plain bytes.
+  std::uint32_t decrypt(std::span<const std::uint8_t> in, std::uint8_t* out, std::uint32_t crc);
 
  private:
   void update(std::uint8_t plain);

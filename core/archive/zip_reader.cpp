@@ -133,6 +133,12 @@ class CheckedOutput {
     count_ += bytes.size();
     sink_.write(bytes);
   }
+  // Bytes whose running CRC-32 the caller already has.
+  void writeKnown(std::span<const std::uint8_t> bytes, std::uint32_t crcAfter) {
+    crc_ = crcAfter;
+    count_ += bytes.size();
+    if (!bytes.empty()) sink_.write(bytes);
+  }
   std::uint32_t crc() const { return static_cast<std::uint32_t>(crc_); }
   std::uint64_t count() const { return count_; }
 
@@ -154,21 +160,26 @@ class PayloadReader {
     auto in = payload_.subspan(pos_, n);
     pos_ += n;
     if (!cipher_) return in;
-    std::copy(in.begin(), in.end(), buffer_.begin());
-    std::span<std::uint8_t> out(buffer_.data(), n);
-    cipher_->decrypt(out);
-    return out;
+    plainCrc_ = cipher_->decrypt(in, buffer_.data(), plainCrc_);
+    return {buffer_.data(), n};
   }
+  bool decrypting() const { return cipher_ != nullptr; }
+  std::uint32_t plainCrc() const { return plainCrc_; }
 
  private:
   std::span<const std::uint8_t> payload_;
   PkwareCipher* cipher_;
   std::size_t pos_ = 0;
+  std::uint32_t plainCrc_ = 0;
   std::array<std::uint8_t, kChunk> buffer_{};
 };
 
 ExtractResult copyStored(PayloadReader& in, std::uint64_t size, CheckedOutput& out) {
-  while (!in.done()) out.write(in.next());
+  while (!in.done()) {
+    auto chunk = in.next();
+    if (in.decrypting()) out.writeKnown(chunk, in.plainCrc());
+    else out.write(chunk);
+  }
   return out.count() == size ? ExtractResult::Ok : ExtractResult::Damaged;
 }
 
