@@ -5,6 +5,8 @@
 
 namespace lumarin {
 
+enum class SessionEnd : unsigned;
+
 class AppFunctions {
  public:
   explicit AppFunctions(BridgeContext& context) : context_(context) {}
@@ -24,6 +26,7 @@ class AppFunctions {
   void notification(HostCall& call);  // 11004 system.notification
 
  private:
+  void endSession(HostCall& call, SessionEnd how);
   BridgeContext& context_;
 };
 

@@ -1,7 +1,13 @@
 // Host functions: dialogs.
 #pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "core/bridge/bridge_context.h"
 #include "core/bridge/host_call.h"
+#include "core/bridge/ports/dialog_port.h"
 
 namespace lumarin {
 
@@ -14,7 +20,14 @@ class DialogFunctions {
   void selFolder(HostCall& call);  // 20003 dialogs.selFolder
 
  private:
+  FileDialogRequest fileRequest(HostCall& call, std::string_view defaultTitle, std::size_t typeIndex);
+  void resolveWithPath(HostCall& call, const std::optional<std::string>& path);
+
   BridgeContext& context_;
+  // What each dialog keeps between calls: the type the user last selected, the folder last chosen.
+  std::size_t openTypeIndex_ = 0;
+  std::size_t saveTypeIndex_ = 0;
+  std::string lastFolder_;
 };
 
 }  // namespace lumarin

@@ -1,7 +1,13 @@
 // Host functions: base64, files, folders.
 #pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "core/bridge/bridge_context.h"
 #include "core/bridge/host_call.h"
+#include "core/bridge/ports/file_system_port.h"
 
 namespace lumarin {
 
@@ -23,6 +29,14 @@ class FileFunctions {
   void decodeToFile(HostCall& call);  // 90001 base64.decodeToFile
 
  private:
+  // The path argument resolved against the program folder, or "" after rejecting a missing one.
+  std::string resolvedPathArg(HostCall& call, std::string_view name);
+  // Creates the folder that holds path (with its parents), then writes bytes as the whole file.
+  void writeWithFolders(HostCall& call, const std::string& path, std::span<const std::uint8_t> bytes);
+  // Writes bytes as the whole file at path and answers the call.
+  void writeAndReply(HostCall& call, const std::string& path, std::span<const std::uint8_t> bytes);
+  void replyKnownFolder(HostCall& call, KnownFolder folder);
+
   BridgeContext& context_;
 };
 

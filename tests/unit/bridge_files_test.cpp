@@ -1,0 +1,314 @@
+// The file, folder and base64 host functions, over a recording file system.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "core/archive/zip_reader.h"
+#include "core/bridge/app_paths.h"
+#include "core/bridge/base64.h"
+#include "core/bridge/ports/file_system_port.h"
+#include "core/bridge/text_file_encoding.h"
+#include "core/settings/ini_store.h"
+#include "core/text/str_utils.h"
+#include "tests/unit/archive_fixtures.h"
+#include "tests/unit/bridge_test_support.h"
+
+using namespace lumarin;
+using namespace lumarin::testing;
+
+namespace {
+
+// Answers from fixed sets of files and folders and logs every call that reaches it.
+class FakeFileSystem : public FileSystemPort {
+ public:
+  bool fileExists(const std::string& path) override { return note("fileExists", path), files.count(path) > 0; }
+  bool dirExists(const std::string& path) override { return note("dirExists", path), folders.count(path) > 0; }
+  bool deleteFile(const std::string& path) override { return note("deleteFile", path), files.erase(path) > 0; }
+  bool deleteFolderTree(const std::string& path) override { return note("deleteFolderTree", path), folders.erase(path) > 0; }
+  bool createFolders(const std::string& path) override { return note("createFolders", path), true; }
+  FileWriteResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) override {
+    note("write", path);
+    if (writeResult.status == FileWriteResult::Status::Ok) written[path] = std::string(bytes.begin(), bytes.end());
+    return writeResult;
+  }
+  std::string knownFolder(KnownFolder folder) override { return known[folder]; }
+
+  std::set<std::string> files, folders;
+  std::map<KnownFolder, std::string> known;
+  FileWriteResult writeResult;
+  std::map<std::string, std::string> written;
+  std::vector<std::string> log;
+
+ private:
+  void note(const char* what, const std::string& path) { log.push_back(std::string(what) + " " + path); }
+};
+
+std::string json(std::string_view text) { return StrUtils::StringToJsonString(text); }
+
+// A Windows program in C:\app\ with the application folder "app" in its archive.
+class BridgeFiles : public ::testing::Test {
+ protected:
+  BridgeContext context(PathStyle style = PathStyle::Windows) {
+    BridgeContext c;
+    c.files = &fs;
+    c.pathStyle = style;
+    c.AppExecutableDir = style == PathStyle::Windows ? "C:\\app\\" : "/opt/app/";
+    c.ExeZip = &archive;
+    c.ProjectINI = &settings;
+    return c;
+  }
+
+  void SetUp() override { settings.loadFromText("[App]\nDirName=app\n"); }
+
+  FakeFileSystem fs;
+  IniStore settings;
+  Bytes archiveBytes = packerArchive({{"app/", ""}, {"app/data/x.bin", std::string("hello\0world", 11)}}, "pw");
+  ZipArchive archive = [&] {
+    ZipArchive a = ZipArchive::open(archiveBytes);
+    a.setPassword("pw");
+    return a;
+  }();
+};
+
+TEST(BridgeFilesPaths, ResolveAppPathFollowsThePathStyle) {
+  struct Case {
+    PathStyle style;
+    std::string path, expected;
+  };
+  const Case cases[] = {
+      {PathStyle::Windows, "data/a.txt", "C:\\app\\data\\a.txt"},
+      {PathStyle::Windows, "/lead", "C:\\app\\\\lead"},
+      {PathStyle::Windows, "..\\up", "C:\\app\\..\\up"},
+      {PathStyle::Windows, "x", "C:\\app\\x"},
+      {PathStyle::Windows, "D:/keeps/slashes", "D:/keeps/slashes"},
+      {PathStyle::Windows, "c:", "c:"},
+      {PathStyle::Windows, "\\\\server\\share\\f", "\\\\server\\share\\f"},
+      {PathStyle::Windows, "\\single", "C:\\app\\\\single"},
+      {PathStyle::Windows, "\xC3\xA9:x", "\xC3\xA9:x"},            // the second character, not byte, is the colon
+      {PathStyle::Windows, "\xF0\x9F\x98\x80:x", "C:\\app\\\xF0\x9F\x98\x80:x"},  // two UTF-16 units before it
+      {PathStyle::Posix, "/etc/x", "/etc/x"},
+      {PathStyle::Posix, "a\\b/c", "/opt/app/a/b/c"},
+      {PathStyle::Posix, "C:x", "/opt/app/C:x"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = c.style == PathStyle::Windows ? "C:\\app\\" : "/opt/app/";
+    EXPECT_EQ(ResolveAppPath(c.path, folder, c.style), c.expected) << c.path;
+  }
+}
+
+TEST(BridgeFilesText, LinesEndInCrLfAfterAMark) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", bom},
+      {"a\nb", bom + "a\r\nb\r\n"},
+      {"a\r\nb\r\n", bom + "a\r\nb\r\n"},
+      {"a\rb\r", bom + "a\r\nb\r\n"},
+      {"a\n\n", bom + "a\r\n\r\n"},
+      {"\r\r\n\n", bom + "\r\n\r\n\r\n"},
+      {std::string("x\ny\0z\n", 6), bom + "x\r\ny\r\n"},
+      {std::string("\0abc", 4), bom},
+      {"gr\xC3\xBC\xC3\x9F", bom + "gr\xC3\xBC\xC3\x9F\r\n"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(encodeTextFile(text), expected) << text;
+}
+
+TEST(BridgeFilesBase64, DecodesStandardBase64) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"AQID", "\x01\x02\x03"},
+      {"YQ==", "a"},
+      {"YWI=", "ab"},
+      {"YQ", "a"},
+      {"YWI", "ab"},
+      {"+/8=", "\xFB\xFF"},
+      {"YWJj\r\nZGVm\n", "abcdef"},
+      {" YW Jj\tZA== ", "abcd"},
+      {"YR==", "a"},  // unused low bits are ignored
+  };
+  for (const auto& [text, expected] : cases) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(decodeBase64(text, bytes, error)) << text << ": " << error;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected) << text;
+  }
+}
+
+TEST(BridgeFilesBase64, RefusesMalformedTextWhole) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"data:application/octet-stream;base64,AQID", "unexpected character at index 4"},
+      {"YWJj-_", "unexpected character at index 4"},
+      {"YQ==YWJj", "unexpected character at index 4"},
+      {"YQ=x", "unexpected character at index 3"},
+      {"YWJj\xC3\xA9", "unexpected character at index 4"},
+      {"Y", "the text does not end with a whole group of characters"},
+      {"YWJjZ", "the text does not end with a whole group of characters"},
+      {"YQ=", "the text does not end with a whole group of characters"},
+      {"YQ===", "the text does not end with a whole group of characters"},
+      {"YWJj====", "the text does not end with a whole group of characters"},
+      {"=", "the text does not end with a whole group of characters"},
+      {"====", "the text does not end with a whole group of characters"},
+  };
+  for (const auto& [text, message] : cases) {
+    std::vector<std::uint8_t> bytes{1, 2};
+    std::string error;
+    EXPECT_FALSE(decodeBase64(text, bytes, error)) << text;
+    EXPECT_EQ(error, "Invalid Base64 data: " + message) << text;
+    EXPECT_TRUE(bytes.empty()) << text;
+  }
+}
+
+TEST_F(BridgeFiles, MissingArgumentsAreRejectedBeforeTheFileSystemIsTouched) {
+  BridgeHarness h(context());
+  struct Case {
+    int number;
+    std::string data, message;
+  };
+  const Case cases[] = {
+      {30001, "{}", "Missing filePath"},
+      {30002, R"({"filePath": ""})", "Missing filePath"},
+      {30003, R"({"filePath": null, "contents": "x"})", "Missing filePath"},
+      {90001, R"({"contents": "AQID"})", "Missing filePath"},
+      {40001, R"({"filePath": "a"})", "Missing dirPath"},
+      {40002, "{}", "Missing dirPath"},
+      {30004, R"({"targetFile": "t"})", "Missing sourceFile"},
+      {30004, R"({"sourceFile": "/data/x.bin", "targetFile": ""})", "Missing targetFile"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(h.call(c.number, c.data), BridgeHarness::rejected("\"" + c.message + "\"")) << c.number << c.data;
+  EXPECT_TRUE(fs.log.empty());
+}
+
+TEST_F(BridgeFiles, ExistenceAndDeletionWorkOnTheResolvedPath) {
+  fs.files = {"C:\\app\\data\\a.txt"};
+  fs.folders = {"C:\\app\\data"};
+  BridgeHarness h(context());
+  const std::string yes = BridgeHarness::resolved("true"), no = BridgeHarness::resolved("false");
+
+  EXPECT_EQ(h.call(30001, R"({"filePath": "data/a.txt"})"), yes);
+  EXPECT_EQ(h.call(30001, R"({"filePath": "data"})"), no);
+  EXPECT_EQ(h.call(40001, R"({"dirPath": "data"})"), yes);
+  EXPECT_EQ(h.call(40001, R"({"dirPath": "data/a.txt"})"), no);
+  EXPECT_EQ(h.call(30002, R"({"filePath": "C:\\app\\data\\a.txt"})"), yes);
+  EXPECT_EQ(h.call(30002, R"({"filePath": "data/a.txt"})"), no);
+  EXPECT_EQ(fs.log, (std::vector<std::string>{
+                        "fileExists C:\\app\\data\\a.txt", "fileExists C:\\app\\data", "dirExists C:\\app\\data",
+                        "dirExists C:\\app\\data\\a.txt", "deleteFile C:\\app\\data\\a.txt", "deleteFile C:\\app\\data\\a.txt"}));
+}
+
+TEST_F(BridgeFiles, DeleteDirRemovesOnlyFolders) {
+  fs.files = {"C:\\app\\f"};
+  fs.folders = {"C:\\app\\d"};
+  BridgeHarness h(context());
+
+  EXPECT_EQ(h.call(40002, R"({"dirPath": "f"})"), BridgeHarness::resolved("false"));
+  EXPECT_EQ(h.call(40002, R"({"dirPath": "missing"})"), BridgeHarness::resolved("false"));
+  EXPECT_EQ(h.call(40002, R"({"dirPath": "d"})"), BridgeHarness::resolved("true"));
+  EXPECT_EQ(fs.files.count("C:\\app\\f"), 1u);
+  EXPECT_EQ(fs.log, (std::vector<std::string>{"dirExists C:\\app\\f", "dirExists C:\\app\\missing", "dirExists C:\\app\\d",
+                                              "deleteFolderTree C:\\app\\d"}));
+}
+
+TEST_F(BridgeFiles, WriteTextFileMakesItsFoldersThenWritesTheWholeFile) {
+  BridgeHarness h(context());
+  EXPECT_EQ(h.call(30003, R"({"filePath": "a/b/c.txt", "contents": "a\nb"})"), BridgeHarness::resolved("true"));
+  EXPECT_EQ(h.call(30003, R"({"filePath": "D:\\top.txt"})"), BridgeHarness::resolved("true"));
+  EXPECT_EQ(fs.log, (std::vector<std::string>{"createFolders C:\\app\\a\\b\\", "write C:\\app\\a\\b\\c.txt",
+                                              "createFolders D:\\", "write D:\\top.txt"}));
+  EXPECT_EQ(fs.written["C:\\app\\a\\b\\c.txt"], "\xEF\xBB\xBF" "a\r\nb\r\n");
+  EXPECT_EQ(fs.written["D:\\top.txt"], "\xEF\xBB\xBF");
+}
+
+TEST_F(BridgeFiles, PosixPathsUseSlashes) {
+  fs.known[KnownFolder::Temp] = "/tmp";
+  BridgeHarness h(context(PathStyle::Posix));
+  EXPECT_EQ(h.call(30003, R"({"filePath": "a\\b.txt", "contents": ""})"), BridgeHarness::resolved("true"));
+  EXPECT_EQ(h.call(40003), BridgeHarness::resolved(json("/tmp/")));
+  EXPECT_EQ(h.call(40004), BridgeHarness::resolved(json("/")));
+  EXPECT_EQ(fs.log, (std::vector<std::string>{"createFolders /opt/app/a/", "write /opt/app/a/b.txt"}));
+}
+
+TEST_F(BridgeFiles, FailedWritesRejectWithTheFileAndTheCause) {
+  BridgeHarness h(context());
+  fs.writeResult = {FileWriteResult::Status::CannotCreate, "Access is denied"};
+  EXPECT_EQ(h.call(30003, R"({"filePath": "x.txt", "contents": "a"})"),
+            BridgeHarness::rejected(R"("Cannot create file \"C:\\app\\x.txt\". Access is denied")"));
+  fs.writeResult = {FileWriteResult::Status::CannotWrite, "There is not enough space on the disk"};
+  EXPECT_EQ(h.call(90001, R"({"filePath": "y.bin", "contents": "AQID"})"),
+            BridgeHarness::rejected(R"("Cannot write file \"C:\\app\\y.bin\". There is not enough space on the disk")"));
+  EXPECT_TRUE(fs.written.empty());
+}
+
+TEST_F(BridgeFiles, DecodeToFileWritesExactlyTheDecodedBytes) {
+  BridgeHarness h(context());
+  EXPECT_EQ(h.call(90001, R"({"filePath": "out/three.bin", "contents": "AQID"})"), BridgeHarness::resolved("true"));
+  EXPECT_EQ(h.call(90001, R"({"filePath": "empty.bin"})"), BridgeHarness::resolved("true"));
+  EXPECT_EQ(fs.written["C:\\app\\out\\three.bin"], "\x01\x02\x03");
+  EXPECT_EQ(fs.written["C:\\app\\empty.bin"], "");
+}
+
+TEST_F(BridgeFiles, DecodeToFileRefusesMalformedDataWithoutTouchingAnything) {
+  BridgeHarness h(context());
+  EXPECT_EQ(h.call(90001, R"({"filePath": "out/x.png", "contents": "data:image/png;base64,AQID"})"),
+            BridgeHarness::rejected(json("Invalid Base64 data: unexpected character at index 4")));
+  EXPECT_TRUE(fs.log.empty());
+}
+
+TEST_F(BridgeFiles, ExtractFileCopiesTheEntryUnderDirName) {
+  BridgeHarness h(context());
+  EXPECT_EQ(h.call(30004, R"({"sourceFile": "/data/x.bin", "targetFile": "out\\x.bin"})"), BridgeHarness::resolved("true"));
+  // The target is not resolved and its folder is not made.
+  EXPECT_EQ(fs.log, std::vector<std::string>{"write out\\x.bin"});
+  EXPECT_EQ(fs.written["out\\x.bin"], std::string("hello\0world", 11));
+
+  // DirName is read again at every call.
+  settings.loadFromText("[App]\nDirName=ap\n");
+  EXPECT_EQ(h.call(30004, R"({"sourceFile": "p/data/x.bin", "targetFile": "t"})"), BridgeHarness::resolved("true"));
+}
+
+TEST_F(BridgeFiles, ExtractFileRejectsMissingOrUnreadableEntriesWithoutWriting) {
+  BridgeHarness h(context());
+  EXPECT_EQ(h.call(30004, R"({"sourceFile": "data/x.bin", "targetFile": "t"})"), BridgeHarness::rejected(json("File not found")));
+  EXPECT_EQ(h.call(30004, R"({"sourceFile": "/data/y.bin", "targetFile": "t"})"), BridgeHarness::rejected(json("File not found")));
+
+  archive.setPassword("not it");
+  EXPECT_EQ(h.call(30004, R"({"sourceFile": "/data/x.bin", "targetFile": "t"})"),
+            BridgeHarness::rejected(json("Cannot extract \"/data/x.bin\": wrong password")));
+
+  BridgeContext noArchive = context();
+  noArchive.ExeZip = nullptr;
+  BridgeHarness bare(noArchive);
+  EXPECT_EQ(bare.call(30004, R"({"sourceFile": "/data/x.bin", "targetFile": "t"})"), BridgeHarness::rejected(json("File not found")));
+  EXPECT_TRUE(fs.log.empty());
+}
+
+TEST_F(BridgeFiles, FolderTextsEndWithOneSeparator) {
+  fs.known = {{KnownFolder::Temp, "C:\\Users\\me\\AppData\\Local\\Temp\\"},
+              {KnownFolder::Documents, "C:\\Users\\me\\Documents"},
+              {KnownFolder::Desktop, ""},
+              {KnownFolder::RoamingAppData, "C:\\Users\\me\\AppData\\Roaming"}};
+  BridgeHarness h(context());
+  EXPECT_EQ(h.call(40003), BridgeHarness::resolved(R"("C:\\Users\\me\\AppData\\Local\\Temp\\")"));
+  EXPECT_EQ(h.call(40004), BridgeHarness::resolved(R"("C:\\Users\\me\\Documents\\")"));
+  EXPECT_EQ(h.call(40005), BridgeHarness::resolved(R"("\\")"));
+  EXPECT_EQ(h.call(40006), BridgeHarness::resolved(R"("C:\\app\\")"));
+  EXPECT_EQ(h.call(40007), BridgeHarness::resolved(R"("C:\\Users\\me\\AppData\\Roaming\\")"));
+}
+
+TEST_F(BridgeFiles, NoReplyWithoutAPortOrForUnreadableArguments) {
+  BridgeContext noPort = context();
+  noPort.files = nullptr;
+  BridgeHarness bare(noPort);
+  for (int number : {30001, 30002, 30003, 30004, 40001, 40002, 40003, 40004, 40005, 40007, 90001})
+    EXPECT_EQ(bare.call(number, R"({"filePath": "a", "dirPath": "a", "sourceFile": "/data/x.bin", "targetFile": "t"})"), "")
+        << number;
+  EXPECT_EQ(bare.call(40006), BridgeHarness::resolved(R"("C:\\app\\")"));
+
+  BridgeHarness h(context());
+  EXPECT_EQ(h.call(30001, R"({"filePath": {}})"), "");
+  EXPECT_EQ(h.call(30003, R"({"filePath": "a", "contents": ["x"]})"), "");
+  EXPECT_EQ(h.call(90001, R"({"filePath": "a", "contents": {"x": 1}})"), "");
+  EXPECT_TRUE(fs.log.empty());
+}
+
+}  // namespace
