@@ -122,7 +122,7 @@ TEST(BridgeProtocolDispatch, EveryNumberInTheTableIsSafeWithoutPorts) {
 
 TEST(BridgeProtocolArgs, Readers) {
   JsonValue data = *parseJson(R"({"s": "text", "n": 1.50, "i": -3, "t": true, "f": false, "z": null,
-                                  "o": {}, "a": [], "T": "TRUE", "zero": 0, "nz": "0.0", "one": "1"})");
+                                  "o": {}, "a": [], "T": "TRUE", "zero": 0, "nz": "0.0", "one": "1", "nan": "nan", "inf": "Infinity"})");
   EXPECT_EQ(GetStringArg(data, "s", "d"), "text");
   EXPECT_EQ(GetStringArg(data, "n", "d"), "1.50");
   EXPECT_EQ(GetStringArg(data, "i", "d"), "-3");
@@ -143,6 +143,8 @@ TEST(BridgeProtocolArgs, Readers) {
   EXPECT_TRUE(GetBoolArg(data, "z", true));
   EXPECT_THROW(GetBoolArg(data, "s", false), ArgumentError);
   EXPECT_THROW(GetBoolArg(data, "o", false), ArgumentError);
+  EXPECT_THROW(GetBoolArg(data, "nan", false), ArgumentError);
+  EXPECT_THROW(GetBoolArg(data, "inf", false), ArgumentError);
 
   std::string value = "old";
   EXPECT_TRUE(TryGetStringArg(data, "n", value));
