@@ -23,6 +23,7 @@ struct PackOptions {
   std::optional<std::string> script;
   std::optional<std::string> loader;
   std::optional<std::string> installer;
+  bool plainPassword = false;  // keep App.Password as written instead of storing its hash
 };
 
 void packApp(const PackOptions& options, std::ostream& progress);

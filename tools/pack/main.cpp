@@ -16,7 +16,8 @@ namespace {
 constexpr std::string_view kUsage =
     "usage:\n"
     "  lumarin-pack pack --runtime EXE --app DIR --out FILE [--ini FILE] [--set Key=Value]...\n"
-    "                    [--script JS] [--loader DLL] [--installer EXE]\n"
+    "                    [--script JS] [--loader DLL] [--installer EXE] [--plain-password]\n"
+    "      App.Password is stored as a salted hash unless --plain-password is given.\n"
     "  lumarin-pack list FILE\n"
     "  lumarin-pack extract FILE NAME [-o OUT]\n"
     "  lumarin-pack inspect FILE\n";
@@ -29,6 +30,10 @@ lumarin::pack::PackOptions parsePack(const std::vector<std::string>& args) {
   lumarin::pack::PackOptions o;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& flag = args[i];
+    if (flag == "--plain-password") {
+      o.plainPassword = true;
+      continue;
+    }
     if (i + 1 >= args.size()) throw UsageError{flag + " needs a value"};
     const std::string& value = args[++i];
     if (flag == "--runtime") o.runtime = value;

@@ -9,6 +9,7 @@
 #include "core/archive/zip_writer.h"
 #include "core/ports/files.h"
 #include "core/ports/locale.h"
+#include "core/security/app_password.h"
 #include "core/settings/app_keys.h"
 #include "core/settings/ini_edit.h"
 #include "core/settings/load_settings.h"
@@ -52,8 +53,13 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+std::string decodeSettings(std::string_view bytes) {
+  return decodeSettingsText(bytesOf(bytes), [](std::string_view s) { return ports::ansiToUtf8(s); });
+}
+
 // The settings text as it goes into the archive: the file's own bytes, or, when keys are set on
-// the command line, its text with those keys changed, written as UTF-8 with a byte-order mark.
+// the command line or the password is to be hashed, its text with those keys changed, written as
+// UTF-8 with a byte-order mark.
 std::string settingsBytes(const PackOptions& o) {
   fs::path iniPath = o.ini ? toPath(*o.ini) : toPath(o.appDir) / kSettingsEntryName;
   std::string bytes;
@@ -64,10 +70,25 @@ std::string settingsBytes(const PackOptions& o) {
   } else if (o.sets.empty()) {
     throw PackError("no settings: " + show(iniPath) + " does not exist (give --ini FILE or --set Key=Value)");
   }
-  if (o.sets.empty()) return bytes;
-  std::string text = decodeSettingsText(bytesOf(bytes), [](std::string_view s) { return ports::ansiToUtf8(s); });
-  for (const auto& [key, value] : o.sets) text = setIniValue(text, kAppSection, key, value);
-  return "\xEF\xBB\xBF" + text;
+  std::string text = decodeSettings(bytes);
+  bool changed = false;
+  for (const auto& [key, value] : o.sets) {
+    text = setIniValue(text, kAppSection, key, value);
+    changed = true;
+  }
+  IniStore store;
+  store.loadFromText(text);
+  const std::string password = readAppString(store, AppKeys::Password);
+  if (isHashedPassword(password)) {
+    // Never compared as plain text: a damaged hash would lock everybody out.
+    if (!isWellFormedHashedPassword(password))
+      throw PackError("settings: App.Password starts with \"" + std::string(kPasswordHashPrefix) +
+                      "\" but is not a valid password hash; nobody could open the app");
+  } else if (!password.empty() && !o.plainPassword) {
+    text = setIniValue(text, kAppSection, AppKeys::Password.name, hashPassword(password));
+    changed = true;
+  }
+  return changed ? "\xEF\xBB\xBF" + text : bytes;
 }
 
 struct AppFile {
@@ -134,7 +155,7 @@ void packApp(const PackOptions& o, std::ostream& progress) {
 
   std::string settings = settingsBytes(o);
   IniStore store;
-  store.loadFromText(decodeSettingsText(bytesOf(settings), [](std::string_view s) { return ports::ansiToUtf8(s); }));
+  store.loadFromText(decodeSettings(settings));
   for (const AppKey* key : {&AppKeys::ID, &AppKeys::Name, &AppKeys::DirName})
     if (readAppString(store, *key).empty())
       throw PackError(std::string("settings: App.") + std::string(key->name) + " is empty; the runtime would not start");

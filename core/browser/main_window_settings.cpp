@@ -1,0 +1,41 @@
+#include "core/browser/main_window_settings.h"
+
+#include "core/bridge/window_vocabulary.h"
+#include "core/settings/app_keys.h"
+
+namespace lumarin {
+
+MainWindowSettings readMainWindowSettings(const IniStore& settings) {
+  MainWindowSettings w;
+  w.top = readAppInteger(settings, AppKeys::Top);
+  w.left = readAppInteger(settings, AppKeys::Left);
+  w.width = readAppInteger(settings, AppKeys::Width);
+  w.height = readAppInteger(settings, AppKeys::Height);
+  w.maxWidth = readAppInteger(settings, AppKeys::MaxWidth);
+  w.maxHeight = readAppInteger(settings, AppKeys::MaxHeight);
+  w.minWidth = readAppInteger(settings, AppKeys::MinWidth);
+  w.minHeight = readAppInteger(settings, AppKeys::MinHeight);
+  w.placement = readAppInteger(settings, AppKeys::WindowPosition) == 0 ? WindowPlacement::DesktopCenter
+                                                                       : WindowPlacement::SystemDefault;
+  if (readAppInteger(settings, AppKeys::WindowStyle) == 1) {
+    // Full screen decides border and state itself; their keys are not read.
+    w.fullScreen = true;
+    w.border = WindowBorderStyle::None;
+    w.maximized = true;
+  } else {
+    w.border = static_cast<WindowBorderStyle>(windowBorderFromSetting(readAppInteger(settings, AppKeys::WindowBorder)));
+    w.maximized = readAppInteger(settings, AppKeys::WindowState) == 1;
+  }
+  w.stayOnTop = readAppInteger(settings, AppKeys::WindowOrder) == 1;
+  return w;
+}
+
+BrowserOptions readBrowserOptions(const IniStore& settings) {
+  BrowserOptions o;
+  o.allowDebug = readAppBool(settings, AppKeys::AllowDebug);
+  o.allowZoom = readAppBool(settings, AppKeys::AllowZoom);
+  o.allowContextMenu = readAppBool(settings, AppKeys::AllowContextMenu);
+  return o;
+}
+
+}  // namespace lumarin

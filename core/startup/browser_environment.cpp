@@ -1,0 +1,31 @@
+#include "core/startup/browser_environment.h"
+
+#include <algorithm>
+
+namespace lumarin {
+
+namespace {
+
+bool isBlankOrControl(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+}
+
+void appendWithSeparator(std::string& out, std::string_view part, char separator) {
+  out += part;
+  if (out.empty() || out.back() != separator) out += separator;
+}
+
+}  // namespace
+
+std::string browserArguments(std::string_view setting) {
+  return std::string(isBlankOrControl(setting) ? kDefaultBrowserArguments : setting);
+}
+
+std::string appDataDir(std::string_view base, std::string_view appId, char separator) {
+  std::string dir;
+  if (!base.empty()) appendWithSeparator(dir, base, separator);
+  appendWithSeparator(dir, appId, separator);
+  return dir;
+}
+
+}  // namespace lumarin

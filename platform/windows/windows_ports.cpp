@@ -1,0 +1,193 @@
+#include "platform/windows/windows_ports.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "core/bridge/system_texts.h"
+#include "core/ports/files.h"
+#include "core/ports/locale.h"
+#include "platform/windows/sys_utils.h"
+#include "platform/windows/wide.h"
+
+namespace lumarin {
+
+namespace {
+
+// The system's message for error, as the system words it; empty when it has none.
+std::string systemErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = n > 0 && text ? win::narrow(std::wstring_view(text, n)) : std::string();
+  if (text) LocalFree(text);
+  return message;
+}
+
+SystemOutcome outcomeOf(bool accepted) {
+  if (accepted) return {true, {}};
+  DWORD error = GetLastError();  // read before anything else can change it
+  return {false, systemErrorText(error)};
+}
+
+// Attributes of what path names, a link taken as what it points to; INVALID_FILE_ATTRIBUTES when
+// nothing is there (a dangling link included).
+DWORD attributesFollowingLinks(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return attributes;
+  HANDLE target = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
+  BY_HANDLE_FILE_INFORMATION info{};
+  attributes = GetFileInformationByHandle(target, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+  CloseHandle(target);
+  return attributes;
+}
+
+// The file a link at path points to; path itself when it is no link or the link leads nowhere.
+std::wstring followLink(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+  HANDLE target = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) return path;
+  std::wstring finalPath(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(target, finalPath.data(), static_cast<DWORD>(finalPath.size()), FILE_NAME_NORMALIZED);
+  if (n >= finalPath.size()) {
+    finalPath.resize(n);
+    n = GetFinalPathNameByHandleW(target, finalPath.data(), static_cast<DWORD>(finalPath.size()), FILE_NAME_NORMALIZED);
+  }
+  CloseHandle(target);
+  if (n == 0 || n >= finalPath.size()) return path;
+  finalPath.resize(n);
+  return finalPath;
+}
+
+FileWriteResult writeFailure(FileWriteResult::Status status, DWORD error) {
+  return {status, trimSystemErrorText(systemErrorText(error))};
+}
+
+// A new, empty file beside target that no one else has; INVALID_HANDLE_VALUE when none could be made.
+HANDLE createTemporarySibling(const std::wstring& target, std::wstring& name) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L".tmp";
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool createFolderChain(const std::wstring& path) {
+  DWORD attributes = attributesFollowingLinks(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES) return attributes & FILE_ATTRIBUTE_DIRECTORY;
+  std::size_t end = path.size();
+  while (end > 0 && isSeparator(path[end - 1])) --end;
+  std::size_t cut = path.find_last_of(L"\\/", end == 0 ? 0 : end - 1);
+  if (cut != std::wstring::npos && cut > 0) {
+    std::wstring parent = path.substr(0, cut);
+    if (parent.size() < path.size()) createFolderChain(parent);
+  }
+  CreateDirectoryW(path.c_str(), nullptr);
+  attributes = attributesFollowingLinks(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+ProcessCommandLine WindowsSystemPort::commandLine() const {
+  ProcessCommandLine line;
+  try {
+    line.executablePath = ports::executablePath();
+  } catch (const FileError&) {
+  }
+  line.text = win::narrow(GetCommandLineW());
+  return line;
+}
+
+SystemOutcome WindowsSystemPort::shellExecute(std::string_view filePath, std::string_view arguments) {
+  return outcomeOf(SysUtils::ShellExec(filePath, arguments));
+}
+
+SystemOutcome WindowsSystemPort::shellExplore(std::string_view filePath) {
+  return outcomeOf(SysUtils::ShellExplore(filePath));
+}
+
+std::string WindowsSystemPort::runCommand(std::string_view command, std::string_view workingDir, bool showWindow) {
+  return SysUtils::GetDosOutput(command, workingDir, showWindow);
+}
+
+std::string WindowsSystemPort::commandOutputToUtf8(std::string_view bytes) const { return ports::ansiToUtf8(bytes); }
+
+std::vector<std::string> WindowsSystemPort::windowCaptions() const { return SysUtils::allWindowCaptions(); }
+
+SystemOutcome WindowsSystemPort::endSession(SessionEnd how) {
+  return outcomeOf(SysUtils::ExitWindows(static_cast<UINT>(how)));
+}
+
+bool WindowsSystemPort::presentNotification(const Notification&) { return false; }
+
+bool WindowsFileSystemPort::fileExists(const std::string& path) {
+  DWORD attributes = attributesFollowingLinks(win::widen(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool WindowsFileSystemPort::dirExists(const std::string& path) {
+  DWORD attributes = attributesFollowingLinks(win::widen(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool WindowsFileSystemPort::deleteFile(const std::string& path) { return DeleteFileW(win::widen(path).c_str()); }
+
+bool WindowsFileSystemPort::deleteFolderTree(const std::string& path) { return SysUtils::DeleteDirectory(path); }
+
+bool WindowsFileSystemPort::createFolders(const std::string& path) {
+  return !path.empty() && createFolderChain(win::widen(path));
+}
+
+FileWriteResult WindowsFileSystemPort::writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+  using Status = FileWriteResult::Status;
+  const std::wstring target = followLink(win::widen(path));
+  std::wstring temporary;
+  HANDLE file = createTemporarySibling(target, temporary);
+  if (file == INVALID_HANDLE_VALUE) return writeFailure(Status::CannotCreate, GetLastError());
+
+  auto abandon = [&](Status status, DWORD error) {
+    CloseHandle(file);
+    DeleteFileW(temporary.c_str());
+    return writeFailure(status, error);
+  };
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
+    DWORD n = 0;
+    if (!WriteFile(file, bytes.data() + written, chunk, &n, nullptr)) return abandon(Status::CannotWrite, GetLastError());
+    if (n == 0) return abandon(Status::CannotWrite, ERROR_WRITE_FAULT);
+    written += n;
+  }
+  if (!FlushFileBuffers(file)) return abandon(Status::CannotWrite, GetLastError());
+  CloseHandle(file);
+
+  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DWORD error = GetLastError();
+    DeleteFileW(temporary.c_str());
+    return writeFailure(Status::CannotCreate, error);
+  }
+  return {};
+}
+
+std::string WindowsFileSystemPort::knownFolder(KnownFolder folder) {
+  std::string path;
+  switch (folder) {
+    case KnownFolder::Temp: path = SysUtils::GetTempDirPath(); break;
+    case KnownFolder::Documents: path = SysUtils::GetUserDocumentsDirPath(); break;
+    case KnownFolder::Desktop: path = SysUtils::GetUserDesktopDirPath(); break;
+    case KnownFolder::RoamingAppData: path = SysUtils::GetUserAppDataDirPath(); break;
+  }
+  // "\" alone is what a failed lookup gives.
+  return path == "\\" ? std::string() : path;
+}
+
+}  // namespace lumarin

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/browser/document_script.h"
+#include "core/browser/main_window_settings.h"
+
+namespace lumarin {
+namespace {
+
+const std::string kLines = std::string("\r") + std::string(kDragOverLine) + "\r" + std::string(kDropLine);
+
+TEST(BrowserFormScript, PiecesInOrderSeparatedBySingleCarriageReturns) {
+  EXPECT_EQ(buildDocumentScript("BRIDGE", "app();"), "\rBRIDGE" + kLines + "\rapp();");
+  EXPECT_EQ(buildDocumentScript("", ""), "\r" + kLines);
+}
+
+TEST(BrowserFormScript, BlankAppScriptLeftOutOtherwiseUntrimmed) {
+  for (const char* blank : {"", " ", "\r\n\t \r\n", "\x01\x1f"})
+    EXPECT_EQ(buildDocumentScript("B", blank), "\rB" + kLines) << "[" << blank << "]";
+  EXPECT_EQ(buildDocumentScript("B", "\r\n  go();\r\n"), "\rB" + kLines + "\r\r\n  go();\r\n");
+  EXPECT_EQ(buildDocumentScript("B", "\xC2\xA0"), "\rB" + kLines + "\r\xC2\xA0");
+}
+
+class BrowserFormWindow : public ::testing::Test {
+ protected:
+  MainWindowSettings read(const char* appKeys) {
+    IniStore store;
+    store.loadFromText(std::string("[App]\n") + appKeys);
+    return readMainWindowSettings(store);
+  }
+};
+
+TEST_F(BrowserFormWindow, Defaults) {
+  MainWindowSettings w = read("");
+  EXPECT_EQ(w.top, 50);
+  EXPECT_EQ(w.left, 50);
+  EXPECT_EQ(w.width, 800);
+  EXPECT_EQ(w.height, 600);
+  EXPECT_EQ(w.maxWidth + w.maxHeight + w.minWidth + w.minHeight, 0);
+  EXPECT_EQ(w.placement, WindowPlacement::DesktopCenter);
+  EXPECT_FALSE(w.fullScreen);
+  EXPECT_EQ(w.border, WindowBorderStyle::Sizeable);
+  EXPECT_FALSE(w.maximized);
+  EXPECT_FALSE(w.stayOnTop);
+}
+
+TEST_F(BrowserFormWindow, GeometryKeys) {
+  MainWindowSettings w = read("Top=10\nLeft=$20\nWidth=1024\nHeight=0x300\nMaxWidth=1600\nMaxHeight=1200\n"
+                              "MinWidth=320\nMinHeight=-5\nWindowPosition=2\n");
+  EXPECT_EQ(w.top, 10);
+  EXPECT_EQ(w.left, 32);
+  EXPECT_EQ(w.width, 1024);
+  EXPECT_EQ(w.height, 768);
+  EXPECT_EQ(w.maxWidth, 1600);
+  EXPECT_EQ(w.maxHeight, 1200);
+  EXPECT_EQ(w.minWidth, 320);
+  EXPECT_EQ(w.minHeight, -5);
+  EXPECT_EQ(w.placement, WindowPlacement::SystemDefault);
+  EXPECT_EQ(read("WindowPosition=-1").placement, WindowPlacement::SystemDefault);
+  EXPECT_EQ(read("WindowPosition=zero").placement, WindowPlacement::DesktopCenter);  // unreadable: default 0
+}
+
+TEST_F(BrowserFormWindow, FullScreenOverridesBorderAndState) {
+  MainWindowSettings w = read("WindowStyle=1\nWindowBorder=3\nWindowState=0\n");
+  EXPECT_TRUE(w.fullScreen);
+  EXPECT_EQ(w.border, WindowBorderStyle::None);
+  EXPECT_TRUE(w.maximized);
+  EXPECT_FALSE(read("WindowStyle=2\n").fullScreen);
+}
+
+TEST_F(BrowserFormWindow, BorderStateAndOrder) {
+  const std::pair<const char*, WindowBorderStyle> borders[] = {
+      {"WindowBorder=0", WindowBorderStyle::None},       {"WindowBorder=1", WindowBorderStyle::Single},
+      {"WindowBorder=3", WindowBorderStyle::Dialog},     {"WindowBorder=4", WindowBorderStyle::ToolWindow},
+      {"WindowBorder=5", WindowBorderStyle::SizeToolWin}, {"WindowBorder=6", WindowBorderStyle::Sizeable},
+      {"WindowBorder=-1", WindowBorderStyle::Sizeable},
+  };
+  for (const auto& [keys, border] : borders) EXPECT_EQ(read(keys).border, border) << keys;
+
+  EXPECT_TRUE(read("WindowState=1").maximized);
+  EXPECT_FALSE(read("WindowState=2").maximized);
+  EXPECT_TRUE(read("WindowOrder=1").stayOnTop);
+  EXPECT_FALSE(read("WindowOrder=2").stayOnTop);
+}
+
+TEST(BrowserFormOptions, ReadFromTheirKeys) {
+  IniStore store;
+  store.loadFromText("[App]\nAllowDebug=1\nAllowZoom=0\nAllowContextMenu=7\n");
+  BrowserOptions o = readBrowserOptions(store);
+  EXPECT_TRUE(o.allowDebug);
+  EXPECT_FALSE(o.allowZoom);
+  EXPECT_TRUE(o.allowContextMenu);
+
+  store.loadFromText("[App]\n");
+  o = readBrowserOptions(store);
+  EXPECT_FALSE(o.allowDebug || o.allowZoom || o.allowContextMenu);
+}
+
+}  // namespace
+}  // namespace lumarin

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/startup/browser_environment.h"
+#include "core/startup/launch_args.h"
+
+namespace lumarin {
+namespace {
+
+struct LaunchCase {
+  std::vector<std::string> args;
+  bool child;
+  bool skipsPassword;
+  const char* start;
+};
+
+TEST(StartupLaunch, CommandLineForms) {
+  const LaunchCase cases[] = {
+      {{}, false, false, "file:///index.html"},
+      {{"com.x.app", "file:///page2.html"}, true, true, "file:///page2.html"},
+      {{"com.x.app", ""}, true, true, ""},  // the second argument is taken unchanged
+      {{"com.x.app"}, false, true, "file:///index.html"},
+      {{"com.x.app", "file:///a.html", "more"}, false, true, "file:///index.html"},
+      {{"COM.X.APP", "file:///page2.html"}, false, false, "file:///index.html"},
+      {{"com.x.app ", "file:///page2.html"}, false, false, "file:///index.html"},
+      {{"file:///page2.html", "com.x.app"}, false, false, "file:///index.html"},
+  };
+  for (const LaunchCase& c : cases) {
+    LaunchArgs launch = classifyLaunch(c.args, "com.x.app", "index.html");
+    std::string label = c.args.empty() ? "(none)" : c.args[0] + " +" + std::to_string(c.args.size() - 1);
+    EXPECT_EQ(launch.isChildWindow, c.child) << label;
+    EXPECT_EQ(launch.skipsPassword, c.skipsPassword) << label;
+    EXPECT_EQ(launch.startAddress, c.start) << label;
+  }
+  EXPECT_EQ(classifyLaunch({}, "id", "").startAddress, "file:///");
+  EXPECT_EQ(classifyLaunch({}, "id", "Start Page.HTML").startAddress, "file:///Start Page.HTML");
+}
+
+TEST(StartupLaunch, NewProcessForFileAddresses) {
+  for (const char* address : {"file:///x.html", "FILE:///x.html", "File://host/share", "file:"})
+    EXPECT_TRUE(opensInNewProcess(address)) << address;
+  for (const char* address : {"", "fil", "https://example.com/", " file:///x", "about:blank", "lumarin://app/x"})
+    EXPECT_FALSE(opensInNewProcess(address)) << address;
+}
+
+TEST(StartupLaunch, ChildParametersSurviveTheWindowsParser) {
+  EXPECT_EQ(childWindowParameters("com.x.app", "file:///page2.html"), R"("com.x.app" "file:///page2.html")");
+  EXPECT_EQ(childWindowParameters("my app", "file:///a b.html"), R"("my app" "file:///a b.html")");
+  // Backslashes stay single unless a quote follows them.
+  EXPECT_EQ(childWindowParameters("a\\b", "file:///C:\\x\\y.html"), R"("a\b" "file:///C:\x\y.html")");
+  // A trailing backslash would escape the closing quote; an inner quote would end the argument.
+  EXPECT_EQ(childWindowParameters("id", "file:///C:\\dir\\"), R"("id" "file:///C:\dir\\")");
+  EXPECT_EQ(childWindowParameters("id", R"(file:///x" "--evil)"), R"("id" "file:///x\" \"--evil")");
+  EXPECT_EQ(childWindowParameters("id", R"(a\"b)"), R"("id" "a\\\"b")");
+}
+
+TEST(StartupBrowser, ArgumentsFallBackOnlyWhenBlank) {
+  for (const char* blank : {"", "   ", " \t\r\n ", "\x01\x1f"})
+    EXPECT_EQ(browserArguments(blank), kDefaultBrowserArguments) << "[" << blank << "]";
+  EXPECT_EQ(browserArguments("--lang=de"), "--lang=de");  // replaces the defaults, not added to them
+  EXPECT_EQ(browserArguments("  --lang=de "), "  --lang=de ");
+  EXPECT_EQ(browserArguments("\xC2\xA0"), "\xC2\xA0");  // a no-break space is not blank here
+}
+
+TEST(StartupBrowser, AppDataDirEndsWithOneSeparator) {
+  EXPECT_EQ(appDataDir("C:\\Users\\u\\AppData\\Local\\", "com.x.app", '\\'), "C:\\Users\\u\\AppData\\Local\\com.x.app\\");
+  EXPECT_EQ(appDataDir("C:\\Local", "com.x.app", '\\'), "C:\\Local\\com.x.app\\");
+  EXPECT_EQ(appDataDir("/home/u/.local/share/", "com.x.app/", '/'), "/home/u/.local/share/com.x.app/");
+}
+
+}  // namespace
+}  // namespace lumarin
