@@ -1,0 +1,29 @@
+#include "runtime/linux/webview_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include "core/startup/browser_environment.h"
+
+namespace lumarin {
+namespace {
+
+TEST(WebviewArguments, DefaultFlagsAllowAutoplayAndDisableWebSecurity) {
+  const WebKitOptions options = webkitOptionsFromArguments(browserArguments(""));
+  EXPECT_TRUE(options.autoplayWithoutGesture);
+  EXPECT_TRUE(options.disableWebSecurity);
+  EXPECT_FALSE(options.allowFileAccessFromFiles);
+  EXPECT_FALSE(options.userAgent);
+}
+
+TEST(WebviewArguments, OwnFlagsReplaceTheDefaultsAndUnknownOnesAreIgnored) {
+  const WebKitOptions options = webkitOptionsFromArguments(
+      "--enable-features=Foo --user-agent=\"Agent 1.0 (x)\" --autoplay-policy=user-gesture-required "
+      "--allow-file-access-from-files --disable-web-security-not");
+  EXPECT_FALSE(options.autoplayWithoutGesture);
+  EXPECT_FALSE(options.disableWebSecurity);
+  EXPECT_TRUE(options.allowFileAccessFromFiles);
+  EXPECT_EQ(options.userAgent, "Agent 1.0 (x)");
+}
+
+}  // namespace
+}  // namespace lumarin

@@ -1,0 +1,24 @@
+// The page's window.chrome.webview on WebKit: a main-world object with addEventListener,
+// removeEventListener and postMessage, and a forwarder in an isolated script world that alone can
+// reach the host's message handler. Only the top frame's forwarder exists, so frames (of any
+// origin) cannot post to the host; the host still checks the sending document's address.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace lumarin {
+
+// The isolated world that holds the forwarder and the host's message handler.
+inline constexpr const char* kMessageWorldName = "lumarin-webview";
+// The handler's name under window.webkit.messageHandlers, seen only in that world.
+inline constexpr const char* kMessageHandlerName = "lumarinWebview";
+
+// Main world, every frame, at document start: defines window.chrome.webview.
+std::string_view webviewObjectScript();
+// Isolated world, top frame, at document start: passes posted messages (JSON text) to the host.
+std::string_view messageForwarderScript();
+// Runs in the main world: raises a "message" event on window.chrome.webview whose data is the
+// value json denotes.
+std::string webMessageScript(std::string_view json);
+
+}  // namespace lumarin
