@@ -1,7 +1,9 @@
 // Start-up values for the browser engine.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumarin {
 
@@ -11,6 +13,17 @@ inline constexpr std::string_view kDefaultBrowserArguments =
 
 // App.WebviewArguments, or the default flags when it is empty or only blanks and control characters.
 std::string browserArguments(std::string_view setting);
+
+// A process environment variable start-up writes for the WebView2 loader; no value: removed.
+struct EnvironmentSetting {
+  std::string_view name;
+  std::optional<std::string> value;
+};
+
+// The browser runtime's variables in the order they are written: the user data folder, the
+// browser arguments (App.WebviewArguments or the default flags), and the two removed so that
+// values inherited from the parent process do not choose another browser.
+std::vector<EnvironmentSetting> browserEnvironment(std::string_view userDataFolder, std::string_view webviewArguments);
 
 // The per-user folder: base (ending with a separator) + AppId + separator.
 std::string appDataDir(std::string_view base, std::string_view appId, char separator);

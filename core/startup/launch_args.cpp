@@ -6,23 +6,15 @@ namespace lumarin {
 
 namespace {
 
-// One argument in double quotes as the Windows command-line parser reads it back: a quote inside
-// is escaped, and backslashes are doubled where they come before a quote (the closing one too).
-// A value without quotes and without a trailing backslash comes out as "value".
+// One argument in double quotes as this program's own command-line splitter reads it back, where
+// a backslash is an ordinary character and a quote toggles quoting: a quote inside the value would
+// end the argument, so it is written as its URL escape %22 (the same address to the browser).
 void appendQuoted(std::string& out, std::string_view value) {
   out += '"';
-  std::size_t backslashes = 0;
   for (char c : value) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"') backslashes = backslashes * 2 + 1;
-    out.append(backslashes, '\\');
-    backslashes = 0;
-    out += c;
+    if (c == '"') out += "%22";
+    else out += c;
   }
-  out.append(backslashes * 2, '\\');
   out += '"';
 }
 

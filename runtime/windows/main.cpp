@@ -1,5 +1,36 @@
-#include <iostream>
+// LumarinRuntime.exe: start-up, the single-instance gate, the main window, the message loop.
+#include <windows.h>
 
-#include "runtime/common/archive_probe.h"
+#include <exception>
 
-int wmain() { return lumarin::runArchiveProbe(std::cout, std::cerr); }
+#include "core/startup/startup_gates.h"
+#include "runtime/windows/main_window.h"
+#include "runtime/windows/message_dialog.h"
+#include "runtime/windows/single_instance.h"
+#include "runtime/windows/startup.h"
+
+using namespace lumarin;
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  try {
+    StartupContext context;
+    if (InitializeRuntime(context) == StartupOutcome::End) return 0;
+
+    if (usesInstanceGate(context.AppSettings) &&
+        !passesInstanceGate(anotherInstanceRuns(context.identity.AppId), context.launch)) {
+      return 0;
+    }
+
+    MainWindow mainWindow(context);
+    mainWindow.show();
+    runMessageLoop();
+    return 0;
+  } catch (const std::exception& e) {
+    // An error that escapes start-up: its text in a message box, exit code 1.
+    showErrorMessage(e.what());
+    return 1;
+  } catch (...) {
+    showErrorMessage("Unknown error.");
+    return 1;
+  }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/bridge/command_line.h"
+
 #include <string>
 #include <vector>
 
@@ -45,15 +47,27 @@ TEST(StartupLaunch, NewProcessForFileAddresses) {
     EXPECT_FALSE(opensInNewProcess(address)) << address;
 }
 
-TEST(StartupLaunch, ChildParametersSurviveTheWindowsParser) {
+TEST(StartupLaunch, ChildParametersSurviveTheCommandLineSplitter) {
   EXPECT_EQ(childWindowParameters("com.x.app", "file:///page2.html"), R"("com.x.app" "file:///page2.html")");
   EXPECT_EQ(childWindowParameters("my app", "file:///a b.html"), R"("my app" "file:///a b.html")");
-  // Backslashes stay single unless a quote follows them.
   EXPECT_EQ(childWindowParameters("a\\b", "file:///C:\\x\\y.html"), R"("a\b" "file:///C:\x\y.html")");
-  // A trailing backslash would escape the closing quote; an inner quote would end the argument.
-  EXPECT_EQ(childWindowParameters("id", "file:///C:\\dir\\"), R"("id" "file:///C:\dir\\")");
-  EXPECT_EQ(childWindowParameters("id", R"(file:///x" "--evil)"), R"("id" "file:///x\" \"--evil")");
-  EXPECT_EQ(childWindowParameters("id", R"(a\"b)"), R"("id" "a\\\"b")");
+  // An inner quote would end the argument and start another.
+  EXPECT_EQ(childWindowParameters("id", R"(file:///x" "--evil)"), R"("id" "file:///x%22 %22--evil")");
+  struct Case {
+    const char* appId;
+    const char* address;
+    const char* readBack;
+  } cases[] = {
+      {"com.x.app", "file:///page2.html?x=1", "file:///page2.html?x=1"},
+      {"id", "file:///C:\\dir\\", "file:///C:\\dir\\"},
+      {"id", R"(file:///x" "--evil)", "file:///x%22 %22--evil"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = splitWindowsCommandLine(std::string("prog.exe ") + childWindowParameters(c.appId, c.address));
+    ASSERT_EQ(args.size(), 3u) << c.address;
+    EXPECT_EQ(args[1], c.appId);
+    EXPECT_EQ(args[2], c.readBack);
+  }
 }
 
 TEST(StartupBrowser, ArgumentsFallBackOnlyWhenBlank) {

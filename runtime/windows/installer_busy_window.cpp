@@ -1,0 +1,111 @@
+#include "runtime/windows/installer_busy_window.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "core/settings/app_keys.h"
+
+namespace lumarin {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"LumarinInstallerBusyWindow";
+constexpr int kSize = 80;
+constexpr int kIndicatorLeft = 9, kIndicatorTop = 8, kIndicatorSize = 64;
+constexpr UINT_PTR kAnimationTimer = 1;
+constexpr UINT kFrameMilliseconds = 40;
+constexpr DWORD kTurnMilliseconds = 1800;
+
+}  // namespace
+
+COLORREF colourFromSetting(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  if ((bits & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<int>(bits & 0xFFu));
+  return bits & 0x00FFFFFFu;
+}
+
+InstallerBusyWindow::InstallerBusyWindow(const IniStore& settings)
+    : colour_(colourFromSetting(readAppInteger(settings, AppKeys::InstallFormColor))),
+      indicatorColour_(indicatorColourFromSetting(readAppInteger(settings, AppKeys::InstallIndicatorColor))),
+      indicatorType_(indicatorTypeFromSetting(readAppInteger(settings, AppKeys::InstallIndicatorType))) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DROPSHADOW;
+  windowClass.lpfnWndProc = windowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_APPSTARTING);
+  windowClass.lpszClassName = kClassName;
+  RegisterClassExW(&windowClass);
+
+  background_ = CreateSolidBrush(colour_);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - kSize) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - kSize) / 2;
+  window_ = CreateWindowExW(0, kClassName, L"", WS_POPUP, left, top, kSize, kSize, nullptr, nullptr, instance, this);
+  if (!window_) throw std::runtime_error("cannot create the installer window (error " + std::to_string(GetLastError()) + ")");
+
+  // Corners rounded by 4 x 4 pixels.
+  HRGN region = CreateRoundRectRgn(0, 0, kSize + 1, kSize + 1, 4, 4);
+  if (region && !SetWindowRgn(window_, region, TRUE)) DeleteObject(region);
+}
+
+InstallerBusyWindow::~InstallerBusyWindow() {
+  if (window_) DestroyWindow(window_);
+  if (background_) DeleteObject(background_);
+}
+
+void InstallerBusyWindow::show() {
+  startTick_ = GetTickCount();
+  SetTimer(window_, kAnimationTimer, kFrameMilliseconds, nullptr);
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
+}
+
+void InstallerBusyWindow::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window_, &ps);
+  RECT client;
+  GetClientRect(window_, &client);
+  // Drawn off screen first, so the animation does not flicker.
+  HDC buffer = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+  HGDIOBJ oldBitmap = SelectObject(buffer, bitmap);
+  FillRect(buffer, &client, background_);
+  const double phase = static_cast<double>((GetTickCount() - startTick_) % kTurnMilliseconds) / kTurnMilliseconds;
+  drawActivityIndicator(buffer, kIndicatorLeft, kIndicatorTop, kIndicatorSize, indicatorType_, indicatorColour_, colour_,
+                        phase);
+  BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+  SelectObject(buffer, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(buffer);
+  EndPaint(window_, &ps);
+}
+
+LRESULT CALLBACK InstallerBusyWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<InstallerBusyWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_CLOSE:
+      return 0;  // the user cannot close it; it goes when the process ends
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      if (self) {
+        self->paint();
+        return 0;
+      }
+      break;
+    case WM_TIMER:
+      if (wParam == kAnimationTimer) {
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace lumarin
