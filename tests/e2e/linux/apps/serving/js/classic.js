@@ -1,0 +1,1 @@
+window.classicLoaded = 'classic script ran';
