@@ -5,7 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/settings/app_keys.h"
+#include "core/startup/startup_gates.h"
 #include "runtime/linux/main_window.h"
 #include "runtime/linux/message_dialog.h"
 #include "runtime/linux/single_instance.h"
@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     RuntimeState state;
     if (InitializeRuntime(state, argc, argv) == StartupOutcome::End) return 0;
 
-    if (!readAppBool(state.AppSettings, AppKeys::AllowInstances) &&
-        acquireInstanceLock(state.identity.AppId, state.AppDataDir) == InstanceLock::HeldElsewhere &&
-        !state.launch.isChildWindow) {
+    if (usesInstanceGate(state.AppSettings) &&
+        !passesInstanceGate(acquireInstanceLock(state.identity.AppId, state.AppDataDir) == InstanceLock::HeldElsewhere,
+                            state.launch)) {
       return 0;
     }
 

@@ -2,11 +2,9 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <iostream>
 #include <string>
 
-#include "core/messages/localized_messages.h"
 
 namespace lumarin {
 
@@ -48,17 +46,15 @@ ModalResult ShowMessageDialog(std::string_view text, MessageKind kind, std::vect
   gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), row, TRUE, TRUE, 0);
 
-  // The library's order: Yes before Cancel.
-  std::sort(buttons.begin(), buttons.end());
-  buttons.erase(std::unique(buttons.begin(), buttons.end()), buttons.end());
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const std::string caption = i < captions.size() ? captions[i] : standardCaption(buttons[i]);
-    GtkWidget* button = gtk_dialog_add_button(GTK_DIALOG(dialog), caption.c_str(), responseOf(buttons[i]));
-    gtk_button_set_use_underline(GTK_BUTTON(button), i >= captions.size());
+  bool hasYes = false;
+  for (const DialogButtonCaption& b : orderDialogButtons(std::move(buttons), captions)) {
+    const bool standard = b.caption.empty();
+    GtkWidget* button = gtk_dialog_add_button(GTK_DIALOG(dialog), standard ? standardCaption(b.button) : b.caption.c_str(),
+                                              responseOf(b.button));
+    gtk_button_set_use_underline(GTK_BUTTON(button), standard);
+    hasYes |= b.button == DialogButton::Yes;
   }
-  if (std::find(buttons.begin(), buttons.end(), DialogButton::Yes) != buttons.end()) {
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
-  }
+  if (hasYes) gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
 
   gtk_widget_show_all(dialog);
   // The label would start with its text selected; keep the focus on the default button.
@@ -71,8 +67,8 @@ ModalResult ShowMessageDialog(std::string_view text, MessageKind kind, std::vect
 }
 
 void showErrorMessage(std::string_view text) {
-  ShowMessageDialog(text, MessageKind::Error, {DialogButton::Yes}, {GetLocalizedMessage(MsgAccept)},
-                    GetLocalizedMessage(MsgErrorTitle));
+  MessageDialogTexts d = errorDialog(std::string(text));
+  ShowMessageDialog(d.text, d.kind, std::move(d.buttons), d.captions, d.title);
 }
 
 }  // namespace lumarin

@@ -4,11 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace lumarin {
+#include "core/messages/message_dialogs.h"
 
-enum class MessageKind { Error, Confirmation };
-enum class DialogButton { Yes, Cancel };
-enum class ModalResult { None, OK, Yes, Cancel };
+namespace lumarin {
 
 // Shows the dialog modally. Buttons appear in the fixed order Yes, Cancel whatever the order
 // given; the first button gets the first caption and so on, buttons past the captions keep their

@@ -7,6 +7,7 @@
 #include "core/settings/app_keys.h"
 #include "core/settings/load_settings.h"
 #include "core/startup/browser_environment.h"
+#include "core/startup/startup_gates.h"
 #include "runtime/linux/message_dialog.h"
 #include "runtime/linux/password_prompt.h"
 
@@ -41,11 +42,8 @@ StartupOutcome InitializeRuntime(RuntimeState& state, int argc, char** argv) {
   state.webkitOptions =
       webkitOptionsFromArguments(browserArguments(readAppString(state.AppSettings, AppKeys::WebviewArguments)));
 
-  if (!state.launch.skipsPassword) {
-    std::string password = readAppString(state.AppSettings, AppKeys::Password);
-    if (!password.empty() && showPasswordPrompt(state.identity.AppName, std::move(password)) != ModalResult::OK) {
-      return StartupOutcome::End;
-    }
+  if (std::optional<std::string> password = passwordToAsk(state.AppSettings, state.launch)) {
+    if (showPasswordPrompt(state.identity.AppName, std::move(*password)) != ModalResult::OK) return StartupOutcome::End;
   }
   return StartupOutcome::Run;
 }
