@@ -1,15 +1,12 @@
 #include "core/bridge/system_texts.h"
 
+#include "core/text/blank_text.h"
 #include "core/text/str_utils.h"
 
 namespace lumarin {
 
-namespace {
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-}  // namespace
-
 std::string trimSystemErrorText(std::string_view message) {
-  while (!message.empty() && (isBlank(message.back()) || message.back() == '.')) message.remove_suffix(1);
+  while (!message.empty() && (isBlankOrControl(message.back()) || message.back() == '.')) message.remove_suffix(1);
   return std::string(message);
 }
 
@@ -25,9 +22,7 @@ std::string jsonStringArray(const std::vector<std::string>& items) {
 std::vector<std::string> listedWindowCaptions(const std::vector<std::string>& captions) {
   std::vector<std::string> listed;
   for (const std::string& caption : captions) {
-    bool allBlank = true;
-    for (char c : caption) allBlank = allBlank && isBlank(c);
-    if (!allBlank) listed.push_back(caption);
+    if (!isBlankText(caption)) listed.push_back(caption);
   }
   return listed;
 }

@@ -1,6 +1,6 @@
 #include "core/browser/document_script.h"
 
-#include <algorithm>
+#include "core/text/blank_text.h"
 
 namespace lumarin {
 
@@ -10,10 +10,7 @@ std::string buildDocumentScript(std::string_view bridgeScript, std::string_view 
     script += '\r';
     script += piece;
   }
-  // Blanks and control characters are the bytes up to U+0020; UTF-8 multi-byte text never is.
-  const bool blank =
-      std::all_of(appScript.begin(), appScript.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
-  if (!blank) {
+  if (!isBlankText(appScript)) {
     script += '\r';
     script += appScript;
   }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/text/blank_text.h"
 #include "core/text/utf.h"
 
 namespace lumarin {
@@ -29,21 +30,15 @@ std::vector<Line> splitLines(std::string_view text) {
   return lines;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<std::string_view> sectionName(std::string_view line) {
-  line = trim(line);
+  line = trimBlanks(line);
   if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
-  return trim(line.substr(1, line.size() - 2));
+  return trimBlanks(line.substr(1, line.size() - 2));
 }
 
 std::string_view keyName(std::string_view line) {
-  line = trim(line);
-  return trim(line.substr(0, line.find('=')));
+  line = trimBlanks(line);
+  return trimBlanks(line.substr(0, line.find('=')));
 }
 
 }  // namespace
@@ -68,7 +63,7 @@ std::string setIniValue(std::string_view text, std::string_view section, std::st
       continue;
     }
     if (!inSection) continue;
-    std::string_view body = trim(lines[i].body);
+    std::string_view body = trimBlanks(lines[i].body);
     if (body.empty() || body.front() == ';') continue;
     blockEnd = i + 1;
     if (equalsIgnoreAsciiCase(keyName(body), key)) keyAt = i;

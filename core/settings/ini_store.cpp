@@ -3,27 +3,12 @@
 
 #include <algorithm>
 
+#include "core/text/blank_text.h"
 #include "core/text/utf.h"
 
 namespace lumarin {
 
 namespace {
-
-// Characters with codes 0 to 32 (blanks and control characters) are trimmed from lines, keys
-// and values.
-bool isTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string_view trimLeft(std::string_view s) {
-  while (!s.empty() && isTrimmed(s.front())) s.remove_prefix(1);
-  return s;
-}
-
-std::string_view trimRight(std::string_view s) {
-  while (!s.empty() && isTrimmed(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view trim(std::string_view s) { return trimRight(trimLeft(s)); }
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> mark) {
   return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
@@ -142,11 +127,11 @@ void IniStore::loadFromText(std::string_view text) {
   Section* current = nullptr;  // lines before the first section header are ignored
 
   for (const std::string_view rawLine : splitLines(text)) {
-    const std::string_view line = trim(rawLine);
+    const std::string_view line = trimBlanks(rawLine);
     if (line.empty() || line.front() == ';') continue;
 
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      const std::string_view name = trim(line.substr(1, line.size() - 2));
+      const std::string_view name = trimBlanks(line.substr(1, line.size() - 2));
       auto it = std::find_if(sections_.begin(), sections_.end(),
                              [&](const Section& s) { return equalsIgnoreAsciiCase(s.name, name); });
       if (it == sections_.end()) {
@@ -161,8 +146,8 @@ void IniStore::loadFromText(std::string_view text) {
     std::string_view name = line;
     std::optional<std::string> value;  // a line without "=" declares a key without a value
     if (const size_t eq = line.find('='); eq != std::string_view::npos) {
-      name = trimRight(line.substr(0, eq));
-      value = std::string(trimLeft(line.substr(eq + 1)));
+      name = trimRightBlanks(line.substr(0, eq));
+      value = std::string(trimLeftBlanks(line.substr(eq + 1)));
     }
 
     // The last occurrence counts, a later bare key included (the key then has no value).

@@ -1,14 +1,10 @@
 #include "core/startup/browser_environment.h"
 
-#include <algorithm>
+#include "core/text/blank_text.h"
 
 namespace lumarin {
 
 namespace {
-
-bool isBlankOrControl(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
-}
 
 void appendWithSeparator(std::string& out, std::string_view part, char separator) {
   out += part;
@@ -18,7 +14,7 @@ void appendWithSeparator(std::string& out, std::string_view part, char separator
 }  // namespace
 
 std::string browserArguments(std::string_view setting) {
-  return std::string(isBlankOrControl(setting) ? kDefaultBrowserArguments : setting);
+  return std::string(isBlankText(setting) ? kDefaultBrowserArguments : setting);
 }
 
 std::vector<EnvironmentSetting> browserEnvironment(std::string_view userDataFolder, std::string_view webviewArguments) {

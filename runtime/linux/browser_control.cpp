@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "core/serving/app_scheme.h"
+#include "core/text/blank_text.h"
 #include "runtime/linux/web_message_channel.h"
 
 namespace lumarin {
@@ -12,10 +13,6 @@ namespace lumarin {
 namespace {
 
 constexpr double kMinZoom = 0.25, kMaxZoom = 5.0, kZoomStep = 1.1;
-
-bool isBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
-}
 
 void addUserScript(WebKitUserContentManager* manager, std::string_view source, WebKitUserContentInjectedFrames frames,
                    const char* world) {
@@ -119,7 +116,7 @@ void BrowserControl::CloseWebView() {
 void BrowserControl::Navigate(std::string_view address) {
   if (view_) {
     navigateNow(std::string(address));
-  } else if (!isBlank(address)) {
+  } else if (!isBlankText(address)) {
     lastURL_ = address;
   }
 }

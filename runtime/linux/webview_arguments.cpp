@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "core/text/blank_text.h"
+
 namespace lumarin {
 
 namespace {
-
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 // Splits at blanks; double quotes group blanks into one flag and are dropped.
 std::vector<std::string> splitFlags(std::string_view flags) {
@@ -17,7 +17,7 @@ std::vector<std::string> splitFlags(std::string_view flags) {
     if (c == '"') {
       quoted = !quoted;
       any = true;
-    } else if (isBlank(c) && !quoted) {
+    } else if (isBlankOrControl(c) && !quoted) {
       if (any) out.push_back(std::move(current));
       current.clear();
       any = false;
