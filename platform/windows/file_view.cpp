@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ports/files.h"
+#include "platform/windows/system_error.h"
 #include "platform/windows/wide.h"
 
 namespace lumarin {
@@ -30,18 +31,8 @@ class CopiedView : public FileView {
   std::vector<std::uint8_t> data_;
 };
 
-std::string errorText(DWORD error) {
-  wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string result = text ? win::narrow(text) : "error " + std::to_string(error);
-  if (text) LocalFree(text);
-  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) result.pop_back();
-  return result;
-}
-
 [[noreturn]] void fail(const std::string& path, DWORD error) {
-  throw FileError("cannot read \"" + path + "\": " + errorText(error));
+  throw FileError("cannot read \"" + path + "\": " + win::describeSystemError(error));
 }
 
 }  // namespace
@@ -90,7 +81,7 @@ std::string executablePath() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) throw FileError("cannot find the running executable: " + errorText(GetLastError()));
+    if (n == 0) throw FileError("cannot find the running executable: " + win::describeSystemError(GetLastError()));
     if (n < buffer.size()) return win::narrow(std::wstring_view(buffer.data(), n));
     buffer.resize(buffer.size() * 2);
   }

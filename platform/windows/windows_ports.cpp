@@ -8,26 +8,17 @@
 #include "core/ports/files.h"
 #include "core/ports/locale.h"
 #include "platform/windows/sys_utils.h"
+#include "platform/windows/system_error.h"
 #include "platform/windows/wide.h"
 
 namespace lumarin {
 
 namespace {
 
-// The system's message for error, as the system words it; empty when it has none.
-std::string systemErrorText(DWORD error) {
-  wchar_t* text = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = n > 0 && text ? win::narrow(std::wstring_view(text, n)) : std::string();
-  if (text) LocalFree(text);
-  return message;
-}
-
 SystemOutcome outcomeOf(bool accepted) {
   if (accepted) return {true, {}};
   DWORD error = GetLastError();  // read before anything else can change it
-  return {false, systemErrorText(error)};
+  return {false, win::systemErrorText(error)};
 }
 
 // Attributes of what path names, a link taken as what it points to; INVALID_FILE_ATTRIBUTES when
@@ -64,7 +55,7 @@ std::wstring followLink(const std::wstring& path) {
 }
 
 FileWriteResult writeFailure(FileWriteResult::Status status, DWORD error) {
-  return {status, trimSystemErrorText(systemErrorText(error))};
+  return {status, trimSystemErrorText(win::systemErrorText(error))};
 }
 
 // A new, empty file beside target that no one else has; INVALID_HANDLE_VALUE when none could be made.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/ports/files.h"
+#include "platform/windows/system_error.h"
 #include "platform/windows/wide.h"
 
 namespace lumarin {
@@ -34,20 +35,8 @@ class FileSink : public ByteSink {
   DWORD error_ = ERROR_SUCCESS;
 };
 
-// The system's text for a Win32 error code, without the trailing line break.
-std::string systemErrorText(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer ? buffer : L"", n);
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-  if (text.empty()) return "System error " + std::to_string(error) + ".";
-  return win::narrow(text);
-}
-
 [[noreturn]] void cannotCreate(const std::string& path, DWORD error) {
-  throw FileError("Cannot create file \"" + path + "\". " + systemErrorText(error));
+  throw FileError("Cannot create file \"" + path + "\". " + win::describeSystemError(error));
 }
 
 }  // namespace
