@@ -5,6 +5,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace lumarin {
 
@@ -26,6 +27,11 @@ namespace ports {
 std::string executablePath();
 // Opens path (UTF-8) read-only; throws FileError naming the path when it cannot be opened.
 std::unique_ptr<FileView> openFileView(const std::string& path);
+// True when path names an existing file (not a folder).
+bool isFile(const std::string& path);
+// The whole file copied into memory (no mapping: the file stays free to be replaced); throws
+// FileError naming the path when it cannot be read.
+std::vector<std::uint8_t> readFile(const std::string& path);
 }  // namespace ports
 
 }  // namespace lumarin

@@ -38,6 +38,23 @@ class CopiedView : public FileView {
   throw FileError("cannot read \"" + path + "\": " + std::strerror(error));
 }
 
+// Reads from the descriptor's position to the end; closes it and throws on a read error.
+std::vector<std::uint8_t> readAll(int fd, const std::string& path) {
+  std::vector<std::uint8_t> data;
+  std::uint8_t buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      ::close(fd);
+      fail(path, e);
+    }
+    if (n == 0) return data;
+    data.insert(data.end(), buffer, buffer + n);
+  }
+}
+
 }  // namespace
 
 namespace ports {
@@ -59,21 +76,22 @@ std::unique_ptr<FileView> openFileView(const std::string& path) {
     }
   }
   // Not mappable (empty, a pipe, a file system without mmap): read it whole.
-  std::vector<std::uint8_t> data;
-  std::uint8_t buffer[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      fail(path, e);
-    }
-    if (n == 0) break;
-    data.insert(data.end(), buffer, buffer + n);
-  }
+  std::vector<std::uint8_t> data = readAll(fd, path);
   ::close(fd);
   return std::make_unique<CopiedView>(std::move(data));
+}
+
+bool isFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(path, errno);
+  std::vector<std::uint8_t> data = readAll(fd, path);
+  ::close(fd);
+  return data;
 }
 
 std::string executablePath() {

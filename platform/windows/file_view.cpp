@@ -35,6 +35,22 @@ class CopiedView : public FileView {
   throw FileError("cannot read \"" + path + "\": " + win::describeSystemError(error));
 }
 
+// Reads from the handle's position to the end; closes the handle and throws on a read error.
+std::vector<std::uint8_t> readAll(HANDLE file, const std::string& path) {
+  std::vector<std::uint8_t> data;
+  std::vector<std::uint8_t> buffer(1 << 16);
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) {
+      DWORD e = GetLastError();
+      CloseHandle(file);
+      fail(path, e);
+    }
+    if (n == 0) return data;
+    data.insert(data.end(), buffer.begin(), buffer.begin() + n);
+  }
+}
+
 }  // namespace
 
 namespace ports {
@@ -61,20 +77,23 @@ std::unique_ptr<FileView> openFileView(const std::string& path) {
     }
   }
   // Not mappable: read it whole.
-  std::vector<std::uint8_t> data;
-  std::vector<std::uint8_t> buffer(1 << 16);
-  for (;;) {
-    DWORD n = 0;
-    if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) {
-      DWORD e = GetLastError();
-      CloseHandle(file);
-      fail(path, e);
-    }
-    if (n == 0) break;
-    data.insert(data.end(), buffer.begin(), buffer.begin() + n);
-  }
+  std::vector<std::uint8_t> data = readAll(file, path);
   CloseHandle(file);
   return std::make_unique<CopiedView>(std::move(data));
+}
+
+bool isFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(win::widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+  HANDLE file = CreateFileW(win::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(path, GetLastError());
+  std::vector<std::uint8_t> data = readAll(file, path);
+  CloseHandle(file);
+  return data;
 }
 
 std::string executablePath() {

@@ -67,7 +67,7 @@ BrowserForm::BrowserForm(BrowserFormFields fields) : fields_(std::move(fields)) 
       nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  registerAppScheme(context_, {fields_.exeZip, fields_.appDirName, fields_.appDirPath});
+  registerAppScheme(context_, {fields_.exeZip, fields_.appDirName, fields_.appDirPath, PathStyle::Posix});
   // Notification.requestPermission() without a user gesture never reaches the host: grant ahead.
   g_signal_connect(context_, "initialize-notification-permissions",
                    G_CALLBACK(+[](WebKitWebContext* context, gpointer) {

@@ -5,19 +5,14 @@
 
 #include <string>
 
-#include "core/archive/zip_reader.h"
+#include "core/serving/file_answer.h"
 
 namespace lumarin {
-
-struct SchemeSources {
-  const ZipArchive* archive = nullptr;  // may be absent; must outlive the context
-  std::string appDirName;
-  std::string programFolder;  // ends with "/"
-};
 
 // Registers the app scheme on context: secure and CORS-enabled (a tuple origin, so storage
 // persists), answered from sources. A request that nothing answers gets 404; an archive entry that
 // cannot be extracted fails the request with the reason.
-void registerAppScheme(WebKitWebContext* context, SchemeSources sources);
+// The archive in sources must outlive the context.
+void registerAppScheme(WebKitWebContext* context, FileSources sources);
 
 }  // namespace lumarin
