@@ -11,6 +11,8 @@ if(WIN32)
   # Static: a MinGW program that imports libwinpthread-1.dll will not start under a plain prefix.
   target_link_options(lumarin_options INTERFACE -static -static-libgcc -static-libstdc++)
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_link_options(lumarin_options INTERFACE -s)
+    # Stripped, and without the code nothing calls: the runtime ships as one small file.
+    target_compile_options(lumarin_options INTERFACE -ffunction-sections -fdata-sections)
+    target_link_options(lumarin_options INTERFACE -s -Wl,--gc-sections)
   endif()
 endif()

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace lumarin {
@@ -17,8 +18,8 @@ std::string formatZoomFactor(double factor, std::string_view decimalSeparator) {
 
   // d.dddddddddddddde±x: fifteen significant digits, correctly rounded.
   char buffer[48];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(factor), std::chars_format::scientific, 14);
-  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const int length = std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(factor));
+  std::string_view text(buffer, static_cast<std::size_t>(length));
   std::size_t e = text.find('e');
   std::string digits = std::string(text.substr(0, 1)) + std::string(text.substr(2, e - 2));
   int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());

@@ -2,28 +2,12 @@
 
 #include <algorithm>
 
+#include "core/browser/app_script.h"
 #include "core/browser/main_window_settings.h"
 #include "core/serving/app_scheme.h"
 #include "core/settings/app_keys.h"
-#include "core/text/utf.h"
 
 namespace lumarin {
-
-namespace {
-
-constexpr std::string_view kAppScriptEntry = "vimo-webviewjs";
-
-// The entry's text as UTF-8; ill-formed bytes become U+FFFD, a missing entry gives "".
-std::string appScript(const ZipArchive& archive) {
-  const std::vector<std::uint8_t> bytes = archive.extract(kAppScriptEntry);
-  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (isValidUtf8(raw)) return std::string(raw);
-  std::string text;
-  for (std::size_t pos = 0; pos < raw.size();) appendUtf8(text, nextCodePoint(raw, pos));
-  return text;
-}
-
-}  // namespace
 
 MainWindow::MainWindow(const RuntimeState& state) : state_(state) { FormCreate(); }
 
@@ -53,7 +37,7 @@ void MainWindow::FormCreate() {
   fields.allowDebug = options.allowDebug;
   fields.allowZoom = options.allowZoom;
   fields.allowContextMenu = options.allowContextMenu;
-  fields.webviewJavascript = appScript(*state_.AppArchive);
+  fields.webviewJavascript = readAppScript(*state_.AppArchive);
   fields.startPageURL = state_.launch.startAddress;
   fields.browserDataDir = state_.browserDataDir;
   fields.browserCacheDir = state_.browserCacheDir;

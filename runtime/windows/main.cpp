@@ -1,9 +1,11 @@
 // LumarinRuntime.exe: start-up, the single-instance gate, the main window, the message loop.
 #include <windows.h>
+#include <objbase.h>
 
 #include <exception>
 
 #include "core/startup/startup_gates.h"
+#include "runtime/windows/browser/webview2_loader.h"
 #include "runtime/windows/main_window.h"
 #include "runtime/windows/message_dialog.h"
 #include "runtime/windows/single_instance.h"
@@ -21,9 +23,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       return 0;
     }
 
-    MainWindow mainWindow(context);
-    mainWindow.show();
-    runMessageLoop();
+    // The browser lives in this thread's single-threaded apartment.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    setWebView2LoaderPath(context.WebView2LoaderPath);
+    {
+      MainWindow mainWindow(context);
+      mainWindow.show();
+      runMessageLoop();
+    }
+    unloadWebView2Loader();
+    if (SUCCEEDED(com)) CoUninitialize();
     return 0;
   } catch (const std::exception& e) {
     // An error that escapes start-up: its text in a message box, exit code 1.

@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/browser/app_script.h"
 #include "core/browser/main_window_settings.h"
+#include "core/settings/app_keys.h"
 #include "platform/windows/rounded_corners.h"
 #include "platform/windows/wide.h"
 
@@ -39,7 +41,17 @@ int limited(int size, int minimum, int maximum) {
 
 }  // namespace
 
-MainWindow::MainWindow(const StartupContext& context) : context_(context) {
+MainWindow::MainWindow(const StartupContext& context) : context_(context) { FormCreate(); }
+
+MainWindow::~MainWindow() {
+  if (window_) DestroyWindow(window_);
+  FormClose();
+}
+
+void MainWindow::FormCreate() {
+  canClose_ = false;
+  const IniStore& settings = context_.AppSettings;
+  const AppIdentity& identity = context_.identity;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -52,7 +64,7 @@ MainWindow::MainWindow(const StartupContext& context) : context_(context) {
   windowClass.lpszClassName = kClassName;
   RegisterClassExW(&windowClass);
 
-  const MainWindowSettings geometry = readMainWindowSettings(context.AppSettings);
+  const MainWindowSettings geometry = readMainWindowSettings(settings);
   minWidth_ = geometry.minWidth;
   minHeight_ = geometry.minHeight;
   maxWidth_ = geometry.maxWidth;
@@ -71,19 +83,87 @@ MainWindow::MainWindow(const StartupContext& context) : context_(context) {
   WindowStyles styles = stylesFor(geometry.border);
   if (geometry.stayOnTop) styles.exStyle |= WS_EX_TOPMOST;
 
-  window_ = CreateWindowExW(styles.exStyle, kClassName, win::widen(context.identity.AppName).c_str(), styles.style, left,
-                            top, width, height, nullptr, nullptr, instance, this);
+  window_ = CreateWindowExW(styles.exStyle, kClassName, win::widen(identity.AppName).c_str(),
+                            styles.style | WS_CLIPCHILDREN, left, top, width, height, nullptr, nullptr, instance, this);
   if (!window_) throw std::runtime_error("cannot create the main window (error " + std::to_string(GetLastError()) + ")");
-}
 
-MainWindow::~MainWindow() {
-  if (window_) DestroyWindow(window_);
+  const BrowserOptions options = readBrowserOptions(settings);
+  BrowserFormFields fields;
+  fields.exeZip = &*context_.AppArchive;
+  fields.runtimeAppID = identity.AppId;
+  fields.appDirName = identity.AppDirName;
+  fields.exePath = context_.exePath;
+  fields.allowDebug = options.allowDebug;
+  fields.allowZoom = options.allowZoom;
+  fields.allowContextMenu = options.allowContextMenu;
+  fields.webviewJavascript = readAppScript(*context_.AppArchive);
+  fields.startPageURL = context_.launch.startAddress;
+  browserForm_ = std::make_unique<BrowserForm>(window_, std::move(fields));
+
+  EdgeBrowser& browser = browserForm_->edgeBrowser();
+  browserPort_ = std::make_unique<WindowsBrowserPort>(browser);
+
+  BridgeContext bridge;
+  bridge.ExeZip = &*context_.AppArchive;
+  bridge.ProjectINI = &settings;
+  bridge.InFullscreen = geometry.fullScreen;
+  bridge.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
+  bridge.AppExecutableDir = context_.exePath.substr(0, context_.exePath.find_last_of("\\/") + 1);
+  bridge.pathStyle = PathStyle::Windows;
+  bridge.browser = browserPort_.get();
+  bridge.system = &systemPort_;
+  bridge.files = &filePort_;
+  // Replies go only to documents the app serves itself: file addresses.
+  browserExternalModule_ = std::make_unique<BrowserExternalModule>(std::move(bridge), std::vector<std::string>{"file://"});
+
+  browser.OnWebMessageReceived = [this](ICoreWebView2WebMessageReceivedEventArgs* args) {
+    EdgeBrowserWebMessageReceived(args);
+  };
+  browser.OnDocumentTitleChanged = [this](const std::string& title) { EdgeBrowserDocumentTitleChanged(title); };
 }
 
 void MainWindow::show() {
   ShowWindow(window_, maximized_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   UpdateWindow(window_);
   SetForegroundWindow(window_);
+}
+
+// Every close request reaches the page; only a request after app.close goes through.
+bool MainWindow::FormCloseQuery() {
+  const bool canClose = canClose_;
+  if (browserExternalModule_) browserExternalModule_->raiseCloseQuery();
+  return canClose;
+}
+
+// The close runs once the page's call has been answered, outside the browser's event.
+void MainWindow::BrowserExternalModuleAppCloseRequest() {
+  canClose_ = true;
+  if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+}
+
+// The bridge goes first, then the browser form (which closes the web view).
+void MainWindow::FormClose() {
+  browserExternalModule_.reset();
+  browserPort_.reset();
+  browserForm_.reset();
+}
+
+void MainWindow::EdgeBrowserDocumentTitleChanged(const std::string& title) {
+  if (window_ && readAppBool(context_.AppSettings, AppKeys::DynamicAppTitle)) {
+    SetWindowTextW(window_, win::widen(title).c_str());
+  }
+}
+
+void MainWindow::EdgeBrowserWebMessageReceived(ICoreWebView2WebMessageReceivedEventArgs* args) {
+  if (!browserExternalModule_ || !args) return;
+  LPWSTR json = nullptr;
+  LPWSTR source = nullptr;
+  const bool read = SUCCEEDED(args->get_WebMessageAsJson(&json)) && SUCCEEDED(args->get_Source(&source)) && json;
+  const std::string message = read ? win::narrow(json) : std::string();
+  const std::string sender = read && source ? win::narrow(source) : std::string();
+  CoTaskMemFree(json);
+  CoTaskMemFree(source);
+  if (read) browserExternalModule_->EdgeBrowserWebMessageReceived(message, sender);
 }
 
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -97,6 +177,7 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 }
 
 LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == isShortCutMessage()) return 0;  // the window has no shortcuts of its own yet
   switch (message) {
     case WM_CREATE:
       applyRoundedCorners(window_);
@@ -109,7 +190,20 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (maxHeight_ > 0) info->ptMaxTrackSize.y = maxHeight_;
       return 0;
     }
+    case WM_SIZE:
+      if (browserForm_) browserForm_->fit();
+      break;
+    case WM_SETFOCUS:
+      if (browserForm_) browserForm_->edgeBrowser().SetFocus();
+      return 0;
+    case WM_SYSCOMMAND:
+      if (browserForm_) browserForm_->edgeBrowser().onSysCommand(wParam);
+      break;
+    case WM_CLOSE:
+      if (FormCloseQuery()) DestroyWindow(window_);
+      return 0;
     case WM_DESTROY:
+      FormClose();
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
       window_ = nullptr;
       PostQuitMessage(0);

@@ -1,8 +1,16 @@
-// The application's one top-level window. For now it is a plain window: caption AppName, geometry
-// and style from the settings; closing it ends the message loop.
+// The application's one top-level window: hosts the browser form, wires it to the bridge, applies
+// the window settings and opens the start address. A close request is refused and passed to the
+// page; the window closes only after the page has called app.close.
 #pragma once
 #include <windows.h>
 
+#include <memory>
+#include <string>
+
+#include "core/bridge/browser_external_module.h"
+#include "platform/windows/windows_ports.h"
+#include "runtime/windows/browser/browser_form.h"
+#include "runtime/windows/browser/browser_port.h"
 #include "runtime/windows/startup.h"
 
 namespace lumarin {
@@ -20,11 +28,24 @@ class MainWindow {
  private:
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void FormCreate();
+  bool FormCloseQuery();
+  void FormClose();
+  void EdgeBrowserDocumentTitleChanged(const std::string& title);
+  void BrowserExternalModuleAppCloseRequest();
+  void EdgeBrowserWebMessageReceived(ICoreWebView2WebMessageReceivedEventArgs* args);
 
   const StartupContext& context_;
   HWND window_ = nullptr;
   int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;  // 0: no limit
   bool maximized_ = false;
+
+  bool canClose_ = false;
+  std::unique_ptr<BrowserForm> browserForm_;
+  std::unique_ptr<BrowserExternalModule> browserExternalModule_;
+  std::unique_ptr<WindowsBrowserPort> browserPort_;
+  WindowsSystemPort systemPort_;
+  WindowsFileSystemPort filePort_;
 };
 
 // Runs the thread's message loop until WM_QUIT.

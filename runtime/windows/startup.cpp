@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
-#include <system_error>
 
 #include "core/archive/archive_layout.h"
 #include "core/bridge/command_line.h"
@@ -15,6 +13,7 @@
 #include "core/startup/startup_gates.h"
 #include "platform/windows/sys_utils.h"
 #include "platform/windows/wide.h"
+#include "platform/windows/windows_ports.h"
 #include "runtime/windows/entry_extraction.h"
 #include "runtime/windows/message_dialog.h"
 #include "runtime/windows/password_prompt.h"
@@ -25,10 +24,7 @@ namespace lumarin {
 namespace {
 
 // Creates the folder and any missing parents; a failure shows later, when files are written.
-void createFolders(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(win::widen(path)), ignored);
-}
+void createFolders(const std::string& path) { WindowsFileSystemPort().createFolders(path); }
 
 }  // namespace
 

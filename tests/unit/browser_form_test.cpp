@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "core/archive/zip_reader.h"
+#include "core/browser/app_script.h"
 #include "core/browser/document_script.h"
 #include "core/browser/main_window_settings.h"
+#include "tests/unit/archive_fixtures.h"
 
 namespace lumarin {
 namespace {
@@ -97,5 +100,18 @@ TEST(BrowserFormOptions, ReadFromTheirKeys) {
   EXPECT_FALSE(o.allowDebug || o.allowZoom || o.allowContextMenu);
 }
 
+TEST(BrowserFormScript, AppScriptIsTheEntryAsUtf8) {
+  const auto read = [](const std::vector<testing::NamedContent>& entries) {
+    const testing::Bytes data = testing::packerArchive(entries, "pw");
+    ZipArchive zip = ZipArchive::open(data);
+    zip.setPassword("pw");
+    return readAppScript(zip);
+  };
+  EXPECT_EQ(read({{"app/index.html", "x"}}), "");                       // no entry
+  EXPECT_EQ(read({{"VIMO-WebviewJS", "caf\xC3\xA9();"}}), "caf\xC3\xA9();");  // any letter case, UTF-8 kept
+  EXPECT_EQ(read({{"vimo-webviewjs", "a\xFF" "b"}}), "a\xEF\xBF\xBD" "b");    // ill-formed byte replaced
+}
+
 }  // namespace
 }  // namespace lumarin
+

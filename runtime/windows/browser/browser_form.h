@@ -1,0 +1,60 @@
+// The browser form: a borderless child window filling its host, holding the browser control and a
+// thin marquee bar along the bottom until the first navigation completes. It prepares the web view
+// (document script, settings, request filter), answers file requests, grants permissions, sends
+// new windows for app addresses to a new process, and opens the start address.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "core/archive/zip_reader.h"
+#include "runtime/windows/browser/edge_browser.h"
+
+namespace lumarin {
+
+struct BrowserFormFields {
+  const ZipArchive* exeZip = nullptr;
+  std::string runtimeAppID;       // identity passed to a new window's process
+  std::string appDirName;         // the app's folder inside the archive
+  std::string exePath;            // the program, started again for new windows
+  bool allowDebug = false;
+  bool allowZoom = false;
+  bool allowContextMenu = false;
+  std::string webviewJavascript;  // the app's own script, appended to the document script
+  std::string startPageURL;
+};
+
+class BrowserForm {
+ public:
+  // Creates the form inside host; the web view's creation starts at once and completes from the
+  // message loop.
+  BrowserForm(HWND host, BrowserFormFields fields);
+  ~BrowserForm();
+  BrowserForm(const BrowserForm&) = delete;
+  BrowserForm& operator=(const BrowserForm&) = delete;
+
+  HWND handle() const { return window_; }
+  EdgeBrowser& edgeBrowser() { return *edgeBrowser_; }
+  // Fills the host's client area.
+  void fit();
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void layout();
+  void EdgeBrowserCreateWebViewCompleted(HRESULT result);
+  void EdgeBrowserNavigationCompleted();
+  void EdgeBrowserNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args);
+  void EdgeBrowserPermissionRequested(ICoreWebView2PermissionRequestedEventArgs* args);
+  void EdgeBrowserWebResourceRequested(ICoreWebView2WebResourceRequestedEventArgs* args);
+  void AddDocumentScript();
+
+  BrowserFormFields fields_;
+  std::string appDirPath_;  // the program's folder, ending with "\"
+  HWND host_;
+  HWND window_ = nullptr;
+  HWND progressBar_ = nullptr;
+  std::unique_ptr<EdgeBrowser> edgeBrowser_;
+};
+
+}  // namespace lumarin
