@@ -101,7 +101,7 @@ void BrowserForm::layout() {
   RECT client{};
   GetClientRect(window_, &client);
   int browserBottom = client.bottom;
-  if (IsWindowVisible(progressBar_)) {
+  if (progressBarShown_) {
     browserBottom = std::max<int>(client.top, client.bottom - kProgressBarHeight);
     MoveWindow(progressBar_, 0, browserBottom, client.right, client.bottom - browserBottom, TRUE);
   }
@@ -132,7 +132,8 @@ void BrowserForm::AddDocumentScript() {
 }
 
 void BrowserForm::EdgeBrowserNavigationCompleted() {
-  if (!IsWindowVisible(progressBar_)) return;
+  if (!progressBarShown_) return;
+  progressBarShown_ = false;
   SendMessageW(progressBar_, PBM_SETMARQUEE, FALSE, 0);
   ShowWindow(progressBar_, SW_HIDE);
   layout();

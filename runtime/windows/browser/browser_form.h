@@ -54,6 +54,7 @@ class BrowserForm {
   HWND host_;
   HWND window_ = nullptr;
   HWND progressBar_ = nullptr;
+  bool progressBarShown_ = true;  // until the first navigation completes (the host may still be hidden)
   std::unique_ptr<EdgeBrowser> edgeBrowser_;
 };
 
