@@ -20,10 +20,10 @@ MainWindowSettings readMainWindowSettings(const IniStore& settings) {
   if (readAppInteger(settings, AppKeys::WindowStyle) == 1) {
     // Full screen decides border and state itself; their keys are not read.
     w.fullScreen = true;
-    w.border = WindowBorderStyle::None;
+    w.border = WindowBorder::None;
     w.maximized = true;
   } else {
-    w.border = static_cast<WindowBorderStyle>(windowBorderFromSetting(readAppInteger(settings, AppKeys::WindowBorder)));
+    w.border = windowBorderFromSetting(readAppInteger(settings, AppKeys::WindowBorder));
     w.maximized = readAppInteger(settings, AppKeys::WindowState) == 1;
   }
   w.stayOnTop = readAppInteger(settings, AppKeys::WindowOrder) == 1;

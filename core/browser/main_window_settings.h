@@ -2,19 +2,19 @@
 #pragma once
 #include <cstdint>
 
+#include "core/bridge/window_vocabulary.h"
 #include "core/settings/ini_store.h"
 
 namespace lumarin {
 
 enum class WindowPlacement { DesktopCenter, SystemDefault };
-enum class WindowBorderStyle { None = 0, Single = 1, Sizeable = 2, Dialog = 3, ToolWindow = 4, SizeToolWin = 5 };
 
 struct MainWindowSettings {
   int top = 50, left = 50, width = 800, height = 600;
   int maxWidth = 0, maxHeight = 0, minWidth = 0, minHeight = 0;  // 0: no limit
   WindowPlacement placement = WindowPlacement::DesktopCenter;
   bool fullScreen = false;  // borderless and maximised; the bridge's InFullscreen starts true
-  WindowBorderStyle border = WindowBorderStyle::Sizeable;
+  WindowBorder border = WindowBorder::Sizeable;
   bool maximized = false;
   bool stayOnTop = false;
 };

@@ -85,7 +85,7 @@ void MainWindow::FormCreate() {
                                                    ? GTK_WIN_POS_CENTER
                                                    : GTK_WIN_POS_NONE);
 
-  windowPort_->setBorder(static_cast<WindowBorder>(geometry.border));
+  windowPort_->setBorder(geometry.border);
   if (geometry.maximized) windowPort_->setState(WindowState::Maximized);
   if (geometry.stayOnTop) windowPort_->setStayOnTop(true);
 

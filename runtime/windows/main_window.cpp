@@ -9,35 +9,13 @@
 #include "core/settings/app_keys.h"
 #include "platform/windows/rounded_corners.h"
 #include "platform/windows/wide.h"
+#include "runtime/windows/window_styles.h"
 
 namespace lumarin {
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"LumarinMainWindow";
-
-struct WindowStyles {
-  DWORD style;
-  DWORD exStyle;
-};
-
-WindowStyles stylesFor(WindowBorderStyle border) {
-  constexpr DWORD captioned = WS_CAPTION | WS_SYSMENU;
-  switch (border) {
-    case WindowBorderStyle::None: return {WS_POPUP, 0};
-    case WindowBorderStyle::Single: return {captioned | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0};
-    case WindowBorderStyle::Dialog: return {captioned, WS_EX_DLGMODALFRAME};
-    case WindowBorderStyle::ToolWindow: return {captioned, WS_EX_TOOLWINDOW};
-    case WindowBorderStyle::SizeToolWin: return {captioned | WS_THICKFRAME, WS_EX_TOOLWINDOW};
-    case WindowBorderStyle::Sizeable: break;
-  }
-  return {WS_OVERLAPPEDWINDOW, 0};
-}
-
-int limited(int size, int minimum, int maximum) {
-  if (maximum > 0) size = std::min(size, maximum);
-  return std::max({size, minimum, 1});
-}
 
 }  // namespace
 
@@ -73,8 +51,8 @@ void MainWindow::FormCreate() {
 
   // Width and Height are the outer size. Top and Left never decide the place: centred on the
   // desktop, or where the system puts it.
-  const int width = limited(geometry.width, minWidth_, maxWidth_);
-  const int height = limited(geometry.height, minHeight_, maxHeight_);
+  const int width = limitedSize(geometry.width, minWidth_, maxWidth_);
+  const int height = limitedSize(geometry.height, minHeight_, maxHeight_);
   int left = CW_USEDEFAULT, top = CW_USEDEFAULT;
   if (geometry.placement == WindowPlacement::DesktopCenter) {
     left = GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2;
@@ -102,6 +80,8 @@ void MainWindow::FormCreate() {
 
   EdgeBrowser& browser = browserForm_->edgeBrowser();
   browserPort_ = std::make_unique<WindowsBrowserPort>(browser);
+  windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, SizeLimits{minWidth_, minHeight_, maxWidth_, maxHeight_},
+                                                    geometry.border);
 
   BridgeContext bridge;
   bridge.ExeZip = &*context_.AppArchive;
@@ -113,6 +93,7 @@ void MainWindow::FormCreate() {
   bridge.browser = browserPort_.get();
   bridge.system = &systemPort_;
   bridge.files = &filePort_;
+  bridge.window = windowPort_.get();
   // Replies go only to documents the app serves itself: file addresses.
   browserExternalModule_ = std::make_unique<BrowserExternalModule>(std::move(bridge), std::vector<std::string>{"file://"});
 
@@ -144,6 +125,7 @@ void MainWindow::BrowserExternalModuleAppCloseRequest() {
 // The bridge goes first, then the browser form (which closes the web view).
 void MainWindow::FormClose() {
   browserExternalModule_.reset();
+  windowPort_.reset();
   browserPort_.reset();
   browserForm_.reset();
 }

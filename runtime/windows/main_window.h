@@ -12,6 +12,7 @@
 #include "runtime/windows/browser/browser_form.h"
 #include "runtime/windows/browser/browser_port.h"
 #include "runtime/windows/startup.h"
+#include "runtime/windows/window_port.h"
 
 namespace lumarin {
 
@@ -44,6 +45,7 @@ class MainWindow {
   std::unique_ptr<BrowserForm> browserForm_;
   std::unique_ptr<BrowserExternalModule> browserExternalModule_;
   std::unique_ptr<WindowsBrowserPort> browserPort_;
+  std::unique_ptr<WindowsWindowPort> windowPort_;
   WindowsSystemPort systemPort_;
   WindowsFileSystemPort filePort_;
 };

@@ -43,7 +43,7 @@ TEST_F(BrowserFormWindow, Defaults) {
   EXPECT_EQ(w.maxWidth + w.maxHeight + w.minWidth + w.minHeight, 0);
   EXPECT_EQ(w.placement, WindowPlacement::DesktopCenter);
   EXPECT_FALSE(w.fullScreen);
-  EXPECT_EQ(w.border, WindowBorderStyle::Sizeable);
+  EXPECT_EQ(w.border, WindowBorder::Sizeable);
   EXPECT_FALSE(w.maximized);
   EXPECT_FALSE(w.stayOnTop);
 }
@@ -67,17 +67,17 @@ TEST_F(BrowserFormWindow, GeometryKeys) {
 TEST_F(BrowserFormWindow, FullScreenOverridesBorderAndState) {
   MainWindowSettings w = read("WindowStyle=1\nWindowBorder=3\nWindowState=0\n");
   EXPECT_TRUE(w.fullScreen);
-  EXPECT_EQ(w.border, WindowBorderStyle::None);
+  EXPECT_EQ(w.border, WindowBorder::None);
   EXPECT_TRUE(w.maximized);
   EXPECT_FALSE(read("WindowStyle=2\n").fullScreen);
 }
 
 TEST_F(BrowserFormWindow, BorderStateAndOrder) {
-  const std::pair<const char*, WindowBorderStyle> borders[] = {
-      {"WindowBorder=0", WindowBorderStyle::None},       {"WindowBorder=1", WindowBorderStyle::Single},
-      {"WindowBorder=3", WindowBorderStyle::Dialog},     {"WindowBorder=4", WindowBorderStyle::ToolWindow},
-      {"WindowBorder=5", WindowBorderStyle::SizeToolWin}, {"WindowBorder=6", WindowBorderStyle::Sizeable},
-      {"WindowBorder=-1", WindowBorderStyle::Sizeable},
+  const std::pair<const char*, WindowBorder> borders[] = {
+      {"WindowBorder=0", WindowBorder::None},       {"WindowBorder=1", WindowBorder::Single},
+      {"WindowBorder=3", WindowBorder::Dialog},     {"WindowBorder=4", WindowBorder::ToolWindow},
+      {"WindowBorder=5", WindowBorder::SizeToolWindow}, {"WindowBorder=6", WindowBorder::Sizeable},
+      {"WindowBorder=-1", WindowBorder::Sizeable},
   };
   for (const auto& [keys, border] : borders) EXPECT_EQ(read(keys).border, border) << keys;
 

@@ -1,0 +1,25 @@
+#include "runtime/windows/window_styles.h"
+
+#include <algorithm>
+
+namespace lumarin {
+
+WindowStyles stylesFor(WindowBorder border) {
+  constexpr DWORD captioned = WS_CAPTION | WS_SYSMENU;
+  switch (border) {
+    case WindowBorder::None: return {WS_POPUP, 0};
+    case WindowBorder::Single: return {captioned | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0};
+    case WindowBorder::Dialog: return {captioned, WS_EX_DLGMODALFRAME};
+    case WindowBorder::ToolWindow: return {captioned, WS_EX_TOOLWINDOW};
+    case WindowBorder::SizeToolWindow: return {captioned | WS_THICKFRAME, WS_EX_TOOLWINDOW};
+    case WindowBorder::Sizeable: break;
+  }
+  return {WS_OVERLAPPEDWINDOW, 0};
+}
+
+int limitedSize(int size, int minimum, int maximum) {
+  if (maximum > 0) size = std::min(size, maximum);
+  return std::max({size, minimum, 1});
+}
+
+}  // namespace lumarin
