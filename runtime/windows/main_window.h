@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/bridge/browser_external_module.h"
+#include "platform/windows/registry_port.h"
 #include "platform/windows/windows_ports.h"
 #include "runtime/windows/browser/browser_form.h"
 #include "runtime/windows/browser/browser_port.h"
@@ -48,6 +49,7 @@ class MainWindow {
   std::unique_ptr<WindowsWindowPort> windowPort_;
   WindowsSystemPort systemPort_;
   WindowsFileSystemPort filePort_;
+  WindowsRegistryPort registryPort_;
 };
 
 // Runs the thread's message loop until WM_QUIT.
