@@ -95,6 +95,7 @@ void MainWindow::FormCreate() {
   bridge.files = &filePort_;
   bridge.window = windowPort_.get();
   bridge.registry = &registryPort_;
+  bridge.dialogs = &dialogPort_;
   // Replies go only to documents the app serves itself: file addresses.
   browserExternalModule_ = std::make_unique<BrowserExternalModule>(std::move(bridge), std::vector<std::string>{"file://"});
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/bridge/browser_external_module.h"
+#include "platform/windows/dialog_port.h"
 #include "platform/windows/registry_port.h"
 #include "platform/windows/windows_ports.h"
 #include "runtime/windows/browser/browser_form.h"
@@ -50,6 +51,7 @@ class MainWindow {
   WindowsSystemPort systemPort_;
   WindowsFileSystemPort filePort_;
   WindowsRegistryPort registryPort_;
+  WindowsDialogPort dialogPort_;
 };
 
 // Runs the thread's message loop until WM_QUIT.
