@@ -10,11 +10,7 @@ namespace lumarin {
 
 std::string readAppScript(const ZipArchive& archive) {
   const std::vector<std::uint8_t> bytes = archive.extract(kAppScriptEntry);
-  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (isValidUtf8(raw)) return std::string(raw);
-  std::string text;
-  for (std::size_t pos = 0; pos < raw.size();) appendUtf8(text, nextCodePoint(raw, pos));
-  return text;
+  return toValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace lumarin

@@ -179,4 +179,11 @@ bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string toValidUtf8(std::string_view bytes) {
+  if (isValidUtf8(bytes)) return std::string(bytes);
+  std::string text;
+  for (std::size_t pos = 0; pos < bytes.size();) appendUtf8(text, nextCodePoint(bytes, pos));
+  return text;
+}
+
 }  // namespace lumarin

@@ -18,6 +18,8 @@ void appendUtf8(std::string& out, char32_t codePoint);
 char32_t nextCodePoint(std::string_view text, size_t& pos);
 
 bool isValidUtf8(std::string_view bytes);
+// The bytes as UTF-8 text: unchanged when valid, ill-formed sequences replaced by U+FFFD.
+std::string toValidUtf8(std::string_view bytes);
 
 // Windows-1252, the ANSI code page of English and Western European Windows installations.
 std::string windows1252ToUtf8(std::string_view bytes);

@@ -59,6 +59,7 @@ void MainWindow::FormCreate() {
   context.AppExecutableDir = state_.programFolder;
   context.browser = browserPort_.get();
   context.files = &filePort_;
+  context.system = &systemPort_;
   context.window = windowPort_.get();
   // The app's documents are served on the app scheme and known to the bridge by their file address.
   browserExternalModule_ = std::make_unique<BrowserExternalModule>(std::move(context), std::vector<std::string>{"file://"});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/bridge/browser_external_module.h"
+#include "platform/linux/system_port.h"
 #include "runtime/linux/browser_form.h"
 #include "runtime/linux/browser_port.h"
 #include "runtime/linux/file_system_port.h"
@@ -40,6 +41,7 @@ class MainWindow {
   std::unique_ptr<BrowserForm> browserForm_;
   std::unique_ptr<LinuxBrowserPort> browserPort_;
   LinuxFileSystemPort filePort_;
+  LinuxSystemPort systemPort_;
   std::unique_ptr<LinuxWindowPort> windowPort_;
   std::unique_ptr<BrowserExternalModule> browserExternalModule_;
 };
