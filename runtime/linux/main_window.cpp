@@ -60,6 +60,8 @@ void MainWindow::FormCreate() {
   context.browser = browserPort_.get();
   context.files = &filePort_;
   context.system = &systemPort_;
+  dialogPort_ = std::make_unique<LinuxDialogPort>(GTK_WINDOW(window_));
+  context.dialogs = dialogPort_.get();
   context.window = windowPort_.get();
   // The app's documents are served on the app scheme and known to the bridge by their file address.
   browserExternalModule_ = std::make_unique<BrowserExternalModule>(std::move(context), std::vector<std::string>{"file://"});
@@ -123,6 +125,7 @@ void MainWindow::onDestroy(GtkWidget*, gpointer self) {
 // The bridge goes first, then the browser form (which closes the view).
 void MainWindow::FormClose() {
   browserExternalModule_.reset();
+  dialogPort_.reset();
   windowPort_.reset();
   browserPort_.reset();
   browserForm_.reset();

@@ -10,6 +10,7 @@
 #include "platform/linux/system_port.h"
 #include "runtime/linux/browser_form.h"
 #include "runtime/linux/browser_port.h"
+#include "runtime/linux/dialog_port.h"
 #include "runtime/linux/file_system_port.h"
 #include "runtime/linux/startup.h"
 #include "runtime/linux/window_port.h"
@@ -42,6 +43,7 @@ class MainWindow {
   std::unique_ptr<LinuxBrowserPort> browserPort_;
   LinuxFileSystemPort filePort_;
   LinuxSystemPort systemPort_;
+  std::unique_ptr<LinuxDialogPort> dialogPort_;
   std::unique_ptr<LinuxWindowPort> windowPort_;
   std::unique_ptr<BrowserExternalModule> browserExternalModule_;
 };
