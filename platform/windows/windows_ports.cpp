@@ -118,7 +118,9 @@ SystemOutcome WindowsSystemPort::endSession(SessionEnd how) {
   return outcomeOf(SysUtils::ExitWindows(static_cast<UINT>(how)));
 }
 
-bool WindowsSystemPort::presentNotification(const Notification&) { return false; }
+bool WindowsSystemPort::presentNotification(const Notification& notification) {
+  return presenter_ && presenter_(notification);
+}
 
 bool WindowsFileSystemPort::fileExists(const std::string& path) {
   DWORD attributes = attributesFollowingLinks(win::widen(path));

@@ -1,5 +1,7 @@
 // The bridge's system and file-system ports on Windows.
 #pragma once
+#include <functional>
+
 #include "core/bridge/ports/file_system_port.h"
 #include "core/bridge/ports/system_port.h"
 
@@ -14,8 +16,12 @@ class WindowsSystemPort : public SystemPort {
   std::string commandOutputToUtf8(std::string_view bytes) const override;
   std::vector<std::string> windowCaptions() const override;
   SystemOutcome endSession(SessionEnd how) override;
-  // No toast notifications yet: always false.
+  // Through the presenter the shell sets; false without one.
   bool presentNotification(const Notification& notification) override;
+  void setNotificationPresenter(std::function<bool(const Notification&)> presenter) { presenter_ = std::move(presenter); }
+
+ private:
+  std::function<bool(const Notification&)> presenter_;
 };
 
 class WindowsFileSystemPort : public FileSystemPort {

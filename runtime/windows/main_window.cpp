@@ -99,6 +99,12 @@ void MainWindow::FormCreate() {
   // Replies go only to documents the app serves itself: file addresses.
   browserExternalModule_ = std::make_unique<BrowserExternalModule>(std::move(bridge), std::vector<std::string>{"file://"});
 
+  notifications_ = std::make_unique<NotificationBalloons>(identity.AppName, [this](const std::string& name) {
+    if (browserExternalModule_) browserExternalModule_->raiseNotificationClick(name);
+  });
+  systemPort_.setNotificationPresenter(
+      [this](const Notification& notification) { return notifications_ && notifications_->present(notification); });
+
   browser.OnWebMessageReceived = [this](ICoreWebView2WebMessageReceivedEventArgs* args) {
     EdgeBrowserWebMessageReceived(args);
   };
@@ -126,6 +132,7 @@ void MainWindow::BrowserExternalModuleAppCloseRequest() {
 
 // The bridge goes first, then the browser form (which closes the web view).
 void MainWindow::FormClose() {
+  notifications_.reset();
   browserExternalModule_.reset();
   windowPort_.reset();
   browserPort_.reset();

@@ -9,6 +9,7 @@
 
 #include "core/bridge/browser_external_module.h"
 #include "platform/windows/dialog_port.h"
+#include "platform/windows/notification_balloons.h"
 #include "platform/windows/registry_port.h"
 #include "platform/windows/windows_ports.h"
 #include "runtime/windows/browser/browser_form.h"
@@ -48,6 +49,7 @@ class MainWindow {
   std::unique_ptr<BrowserExternalModule> browserExternalModule_;
   std::unique_ptr<WindowsBrowserPort> browserPort_;
   std::unique_ptr<WindowsWindowPort> windowPort_;
+  std::unique_ptr<NotificationBalloons> notifications_;
   WindowsSystemPort systemPort_;
   WindowsFileSystemPort filePort_;
   WindowsRegistryPort registryPort_;
