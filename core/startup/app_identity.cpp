@@ -9,4 +9,10 @@ AppIdentity readAppIdentity(const IniStore& settings) {
           readAppString(settings, AppKeys::DirName), readAppString(settings, AppKeys::IndexHtml)};
 }
 
+std::string programTitle(std::string_view exePath) {
+  const std::size_t slash = exePath.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? exePath : exePath.substr(slash + 1);
+  return std::string(name.substr(0, name.find('.')));
+}
+
 }  // namespace lumarin

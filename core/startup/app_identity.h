@@ -1,6 +1,7 @@
 // The application's identity, read once from the settings at start.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "core/settings/ini_store.h"
 
@@ -16,5 +17,10 @@ struct AppIdentity {
 };
 
 AppIdentity readAppIdentity(const IniStore& settings);
+
+// The title a program has before it names itself (the tray icon keeps it as its tip): the program
+// file's name without its folder ("/" or "\\"), up to its first full stop. The platform writes
+// every letter after the first in lower case.
+std::string programTitle(std::string_view exePath);
 
 }  // namespace lumarin

@@ -7,6 +7,7 @@
 #include "core/browser/app_script.h"
 #include "core/browser/main_window_settings.h"
 #include "core/settings/app_keys.h"
+#include "core/startup/app_identity.h"
 #include "platform/windows/rounded_corners.h"
 #include "platform/windows/wide.h"
 #include "runtime/windows/window_styles.h"
@@ -16,6 +17,14 @@ namespace lumarin {
 namespace {
 
 constexpr wchar_t kClassName[] = L"LumarinMainWindow";
+
+// The tray icon's tip: the program's title before the window names the application, every
+// letter after the first in lower case.
+std::string trayTitle(const std::string& exePath) {
+  std::wstring title = win::widen(programTitle(exePath));
+  if (title.size() > 1) CharLowerBuffW(title.data() + 1, static_cast<DWORD>(title.size() - 1));
+  return win::narrow(title);
+}
 
 }  // namespace
 
@@ -83,6 +92,18 @@ void MainWindow::FormCreate() {
   windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, SizeLimits{minWidth_, minHeight_, maxWidth_, maxHeight_},
                                                     geometry.border);
 
+  MenuEvents menuEvents;
+  menuEvents.mainMenuItemClick = [this](long long id) {
+    if (browserExternalModule_) browserExternalModule_->raiseMainMenuItemClick(id);
+  };
+  menuEvents.trayMenuItemClick = [this](long long id) {
+    if (browserExternalModule_) browserExternalModule_->raiseTrayMenuItemClick(id);
+  };
+  menuEvents.trayIconClick = [this] {
+    if (browserExternalModule_) browserExternalModule_->raiseTrayIconClick();
+  };
+  menuPort_ = std::make_unique<WindowsMenuPort>(window_, trayTitle(context_.exePath), std::move(menuEvents));
+
   BridgeContext bridge;
   bridge.ExeZip = &*context_.AppArchive;
   bridge.ProjectINI = &settings;
@@ -96,6 +117,7 @@ void MainWindow::FormCreate() {
   bridge.window = windowPort_.get();
   bridge.registry = &registryPort_;
   bridge.dialogs = &dialogPort_;
+  bridge.menus = menuPort_.get();
   // Replies go only to documents the app serves itself: file addresses.
   browserExternalModule_ = std::make_unique<BrowserExternalModule>(std::move(bridge), std::vector<std::string>{"file://"});
 
@@ -134,6 +156,7 @@ void MainWindow::BrowserExternalModuleAppCloseRequest() {
 void MainWindow::FormClose() {
   notifications_.reset();
   browserExternalModule_.reset();
+  menuPort_.reset();
   windowPort_.reset();
   browserPort_.reset();
   browserForm_.reset();
@@ -189,6 +212,9 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND:
       if (browserForm_) browserForm_->edgeBrowser().onSysCommand(wParam);
+      break;
+    case WM_COMMAND:
+      if (menuPort_ && menuPort_->onCommand(wParam, lParam)) return 0;
       break;
     case WM_CLOSE:
       if (FormCloseQuery()) DestroyWindow(window_);

@@ -14,6 +14,7 @@
 #include "platform/windows/windows_ports.h"
 #include "runtime/windows/browser/browser_form.h"
 #include "runtime/windows/browser/browser_port.h"
+#include "runtime/windows/menu_port.h"
 #include "runtime/windows/startup.h"
 #include "runtime/windows/window_port.h"
 
@@ -50,6 +51,7 @@ class MainWindow {
   std::unique_ptr<WindowsBrowserPort> browserPort_;
   std::unique_ptr<WindowsWindowPort> windowPort_;
   std::unique_ptr<NotificationBalloons> notifications_;
+  std::unique_ptr<WindowsMenuPort> menuPort_;
   WindowsSystemPort systemPort_;
   WindowsFileSystemPort filePort_;
   WindowsRegistryPort registryPort_;

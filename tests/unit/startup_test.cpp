@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/startup/app_identity.h"
 #include "core/startup/browser_environment.h"
 #include "core/startup/launch_args.h"
 
@@ -82,6 +83,17 @@ TEST(StartupBrowser, AppDataDirEndsWithOneSeparator) {
   EXPECT_EQ(appDataDir("C:\\Users\\u\\AppData\\Local\\", "com.x.app", '\\'), "C:\\Users\\u\\AppData\\Local\\com.x.app\\");
   EXPECT_EQ(appDataDir("C:\\Local", "com.x.app", '\\'), "C:\\Local\\com.x.app\\");
   EXPECT_EQ(appDataDir("/home/u/.local/share/", "com.x.app/", '/'), "/home/u/.local/share/com.x.app/");
+}
+
+TEST(StartupIdentity, ProgramTitleIsTheFileNameUpToTheFirstFullStop) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Apps\\My Tool.exe", "My Tool"},
+      {"/opt/tools/report.v2.bin", "report"},
+      {"Z:\\a.b/c\\NoDot", "NoDot"},
+      {"/tmp/.hidden", ""},
+      {"plain.exe", "plain"},
+  };
+  for (const auto& [path, title] : cases) EXPECT_EQ(programTitle(path), title) << path;
 }
 
 }  // namespace
