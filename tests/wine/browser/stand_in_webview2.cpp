@@ -1392,6 +1392,26 @@ void logWindow() {
       .raw("progressBars", bars);
 }
 
+// Chooses the menu-bar item at a path of positions ("0,2": the third item of the first menu) as a
+// click would: logs its caption and posts its command to the window.
+void chooseMenuItem(const std::string& path) {
+  HWND window = topLevelWindow();
+  HMENU menu = window ? GetMenu(window) : nullptr;
+  std::vector<int> positions;
+  for (std::size_t at = 0; at <= path.size();) {
+    const std::size_t comma = path.find(',', at);
+    positions.push_back(std::atoi(path.substr(at, comma == std::string::npos ? std::string::npos : comma - at).c_str()));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  for (std::size_t i = 0; menu && i + 1 < positions.size(); ++i) menu = GetSubMenu(menu, positions[i]);
+  wchar_t caption[256] = {};
+  const UINT id = menu ? GetMenuItemID(menu, positions.back()) : static_cast<UINT>(-1);
+  if (menu) GetMenuStringW(menu, static_cast<UINT>(positions.back()), caption, 256, MF_BYPOSITION);
+  Log("menuCommand").str("path", path).str("caption", utf8(caption)).flag("found", id != static_cast<UINT>(-1));
+  if (id != static_cast<UINT>(-1)) PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
 std::size_t nextStep = 0;
 
 // Steps that need the browser; the others run on any thread.
@@ -1445,6 +1465,8 @@ void runStep(const Json& step, const std::function<void()>& next) {
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
   } else if (kind == "window") {
     logWindow();
+  } else if (kind == "menuCommand") {
+    chooseMenuItem(step.str("path"));
   } else if (kind == "wait") {
     Log("wait").num("ms", static_cast<long long>(step.num("ms", 0)));
     if (GetCurrentThreadId() == uiThread) return after(static_cast<int>(step.num("ms", 0)), next);
