@@ -28,7 +28,20 @@ std::string trayTitle(const std::string& exePath) {
 
 }  // namespace
 
-MainWindow::MainWindow(const StartupContext& context) : context_(context) { FormCreate(); }
+MainWindow::MainWindow(const StartupContext& context) : context_(context) {
+  try {
+    FormCreate();
+  } catch (...) {
+    // Nothing of a half-made window may outlive it: its messages would reach a freed object.
+    FormClose();
+    if (window_) {
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    throw;
+  }
+}
 
 MainWindow::~MainWindow() {
   if (window_) DestroyWindow(window_);
@@ -170,6 +183,18 @@ void MainWindow::EdgeBrowserDocumentTitleChanged(const std::string& title) {
 
 void MainWindow::EdgeBrowserWebMessageReceived(ICoreWebView2WebMessageReceivedEventArgs* args) {
   if (!browserExternalModule_ || !args) return;
+  // A call may wait in a message loop of its own (a dialog, an elevated run) where further
+  // messages, app.close included, are handled; the window closes once the outermost one is done.
+  ++messageDepth_;
+  struct Leave {
+    MainWindow& window;
+    ~Leave() {
+      if (--window.messageDepth_ == 0 && window.closePending_ && window.window_) {
+        window.closePending_ = false;
+        PostMessageW(window.window_, WM_CLOSE, 0, 0);
+      }
+    }
+  } leave{*this};
   LPWSTR json = nullptr;
   LPWSTR source = nullptr;
   const bool read = SUCCEEDED(args->get_WebMessageAsJson(&json)) && SUCCEEDED(args->get_Source(&source)) && json;
@@ -217,6 +242,10 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (menuPort_ && menuPort_->onCommand(wParam, lParam)) return 0;
       break;
     case WM_CLOSE:
+      if (canClose_ && messageDepth_ > 0) {
+        closePending_ = true;  // a bridge call is still running below this message
+        return 0;
+      }
       if (FormCloseQuery()) DestroyWindow(window_);
       return 0;
     case WM_DESTROY:

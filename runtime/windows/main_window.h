@@ -46,6 +46,8 @@ class MainWindow {
   bool maximized_ = false;
 
   bool canClose_ = false;
+  int messageDepth_ = 0;      // bridge calls being handled, nested ones included
+  bool closePending_ = false;  // app.close came while a call was still running
   std::unique_ptr<BrowserForm> browserForm_;
   std::unique_ptr<BrowserExternalModule> browserExternalModule_;
   std::unique_ptr<WindowsBrowserPort> browserPort_;

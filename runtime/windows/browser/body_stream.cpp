@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace lumarin {
 
@@ -15,7 +16,10 @@ class BodyStream final : public IStream {
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ISequentialStream) || IsEqualIID(iid, IID_IStream)) {
+    // Agile: the browser may read the body from any thread; the bytes never change and the
+    // position is guarded.
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ISequentialStream) || IsEqualIID(iid, IID_IStream) ||
+        IsEqualIID(iid, IID_IAgileObject)) {
       *object = static_cast<IStream*>(this);
       AddRef();
       return S_OK;
@@ -32,6 +36,7 @@ class BodyStream final : public IStream {
 
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
     if (!buffer && size) return STG_E_INVALIDPOINTER;
+    std::lock_guard lock(positionLock_);
     const std::uint64_t available = position_ < bytes_->size() ? bytes_->size() - position_ : 0;
     const ULONG count = static_cast<ULONG>(std::min<std::uint64_t>(size, available));
     if (count) std::memcpy(buffer, bytes_->data() + position_, count);
@@ -44,6 +49,7 @@ class BodyStream final : public IStream {
     return STG_E_ACCESSDENIED;
   }
   HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
+    std::lock_guard lock(positionLock_);
     std::int64_t base = 0;
     switch (origin) {
       case STREAM_SEEK_SET: base = 0; break;
@@ -61,6 +67,7 @@ class BodyStream final : public IStream {
   HRESULT STDMETHODCALLTYPE CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read,
                                    ULARGE_INTEGER* written) override {
     if (!target) return STG_E_INVALIDPOINTER;
+    std::lock_guard lock(positionLock_);
     const std::uint64_t available = position_ < bytes_->size() ? bytes_->size() - position_ : 0;
     std::uint64_t left = std::min<std::uint64_t>(size.QuadPart, available);
     std::uint64_t done = 0;
@@ -91,6 +98,7 @@ class BodyStream final : public IStream {
   }
   HRESULT STDMETHODCALLTYPE Clone(IStream** clone) override {
     if (!clone) return STG_E_INVALIDPOINTER;
+    std::lock_guard lock(positionLock_);
     *clone = new BodyStream(bytes_, position_);
     return S_OK;
   }
@@ -98,6 +106,7 @@ class BodyStream final : public IStream {
  private:
   std::atomic<ULONG> references_{1};
   std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+  std::mutex positionLock_;
   std::uint64_t position_;
 };
 

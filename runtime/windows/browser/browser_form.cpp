@@ -59,22 +59,28 @@ BrowserForm::BrowserForm(HWND host, BrowserFormFields fields)
                                  nullptr, instance, nullptr);
   SendMessageW(progressBar_, PBM_SETMARQUEE, TRUE, kMarqueeIntervalMs);
 
-  edgeBrowser_ = std::make_unique<EdgeBrowser>();
-
-  edgeBrowser_->OnCreateWebViewCompleted = [this](HRESULT result) { EdgeBrowserCreateWebViewCompleted(result); };
-  edgeBrowser_->OnNavigationCompleted = [this](bool, COREWEBVIEW2_WEB_ERROR_STATUS) { EdgeBrowserNavigationCompleted(); };
-  edgeBrowser_->OnNewWindowRequested = [this](ICoreWebView2NewWindowRequestedEventArgs* args) {
-    EdgeBrowserNewWindowRequested(args);
-  };
-  edgeBrowser_->OnPermissionRequested = [this](ICoreWebView2PermissionRequestedEventArgs* args) {
-    EdgeBrowserPermissionRequested(args);
-  };
-  edgeBrowser_->OnWebResourceRequested = [this](ICoreWebView2WebResourceRequestedEventArgs* args) {
-    EdgeBrowserWebResourceRequested(args);
-  };
-  fit();
-  edgeBrowser_->SetParent(window_);
-  layout();
+  try {
+    edgeBrowser_ = std::make_unique<EdgeBrowser>();
+    edgeBrowser_->OnCreateWebViewCompleted = [this](HRESULT result) { EdgeBrowserCreateWebViewCompleted(result); };
+    edgeBrowser_->OnNavigationCompleted = [this](bool, COREWEBVIEW2_WEB_ERROR_STATUS) { EdgeBrowserNavigationCompleted(); };
+    edgeBrowser_->OnNewWindowRequested = [this](ICoreWebView2NewWindowRequestedEventArgs* args) {
+      EdgeBrowserNewWindowRequested(args);
+    };
+    edgeBrowser_->OnPermissionRequested = [this](ICoreWebView2PermissionRequestedEventArgs* args) {
+      EdgeBrowserPermissionRequested(args);
+    };
+    edgeBrowser_->OnWebResourceRequested = [this](ICoreWebView2WebResourceRequestedEventArgs* args) {
+      EdgeBrowserWebResourceRequested(args);
+    };
+    fit();
+    edgeBrowser_->SetParent(window_);
+    layout();
+  } catch (...) {
+    edgeBrowser_.reset();
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+    throw;
+  }
 }
 
 BrowserForm::~BrowserForm() {

@@ -36,7 +36,14 @@ class Callback<Interface, HRESULT (Interface::*)(Args...)> final : public Interf
     if (left == 0) delete this;
     return left;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return function_(args...); }
+  // No exception may unwind into the browser: one that escapes the handler fails the call.
+  HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
+    try {
+      return function_(args...);
+    } catch (...) {
+      return E_FAIL;
+    }
+  }
 
  private:
   std::atomic<ULONG> references_{1};

@@ -164,20 +164,23 @@ void EdgeBrowser::recordFor(const std::shared_ptr<Link>& link, HRESULT result) {
 }
 
 void EdgeBrowser::requestEnvironment(const std::shared_ptr<Link>& link, bool waitForAnswer) {
-  HANDLE answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // Only a waiting caller has an event: the answer may come after a non-waiting caller returned.
+  HANDLE answered = waitForAnswer ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr;
   auto handler = makeCallback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
       [link, answered](HRESULT result, ICoreWebView2Environment* environment) {
         CreateEnvironmentCompleted(link, result, environment);
-        SetEvent(answered);
+        if (answered) SetEvent(answered);
         return S_OK;
       });
   const HRESULT result = CreateCoreWebView2Environment(handler.get());
   recordFor(link, result);
   if (FAILED(result)) {
     queueCreateWebViewCompleted(link, result);
-  } else if (waitForAnswer) {
+  } else if (answered) {
     // The loader may answer through this thread's message queue: dispatch until it has answered.
-    while (MsgWaitForMultipleObjectsEx(1, &answered, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
+    for (;;) {
+      const DWORD woken = MsgWaitForMultipleObjectsEx(1, &answered, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      if (woken != WAIT_OBJECT_0 + 1) break;  // answered, or the wait itself failed
       MSG msg;
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
@@ -186,7 +189,7 @@ void EdgeBrowser::requestEnvironment(const std::shared_ptr<Link>& link, bool wai
     }
   }
   handler.reset();
-  CloseHandle(answered);
+  if (answered) CloseHandle(answered);
 }
 
 void EdgeBrowser::queueCreateWebViewCompleted(const std::shared_ptr<Link>& link, HRESULT result) {
@@ -214,10 +217,13 @@ void EdgeBrowser::CreateEnvironmentCompleted(const std::shared_ptr<Link>& link, 
 }
 
 void EdgeBrowser::CreateCoreWebView2ControllerCompleted(HRESULT result, ICoreWebView2Controller* controller) {
-  if (!RecordResult(result) || !controller) return raiseCreationFailure();
+  // A success without the object it should deliver counts as a failure.
+  if (!RecordResult(SUCCEEDED(result) && !controller ? E_POINTER : result)) return raiseCreationFailure();
   controller_ = ComRef<ICoreWebView2Controller>::share(controller);
-  if (!RecordResult(controller_->get_CoreWebView2(webView_.put())) || !webView_) return raiseCreationFailure();
-  if (!RecordResult(webView_->get_Settings(settings_.put())) || !settings_) return raiseCreationFailure();
+  HRESULT step = controller_->get_CoreWebView2(webView_.put());
+  if (!RecordResult(SUCCEEDED(step) && !webView_ ? E_POINTER : step)) return raiseCreationFailure();
+  step = webView_->get_Settings(settings_.put());
+  if (!RecordResult(SUCCEEDED(step) && !settings_ ? E_POINTER : step)) return raiseCreationFailure();
 
   state_ = BrowserControlState::Created;
   if (OnCreateWebViewCompleted) OnCreateWebViewCompleted(result);
@@ -232,7 +238,7 @@ void EdgeBrowser::CreateCoreWebView2ControllerCompleted(HRESULT result, ICoreWeb
 void EdgeBrowser::raiseCreationFailure() {
   state_ = BrowserControlState::Failed;
   if (OnCreateWebViewCompleted) return OnCreateWebViewCompleted(lastErrorCode_);
-  queueToMainThread([code = lastErrorCode_] { throw EdgeError(kCreateFailed, code); });
+  queueToMainThread([code = lastErrorCode_.load()] { throw EdgeError(kCreateFailed, code); });
 }
 
 // ---- events ----------------------------------------------------------------------------------

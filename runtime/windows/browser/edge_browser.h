@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,7 +94,7 @@ class EdgeBrowser {
   bool CanGoForward();
   bool ContainsFullScreenElement();
   std::string DocumentTitle();
-  HRESULT LastErrorCode() const { return lastErrorCode_; }
+  HRESULT LastErrorCode() const { return lastErrorCode_.load(); }
   // The page's address; empty for about:blank and without a web view.
   std::string LocationURL();
   const std::string& LastURL() const { return lastURL_; }
@@ -162,7 +163,7 @@ class EdgeBrowser {
   ComRef<ICoreWebView2> webView_;
   ComRef<ICoreWebView2Settings> settings_;
   double sizeRatio_ = 1.0;
-  HRESULT lastErrorCode_ = S_OK;
+  std::atomic<HRESULT> lastErrorCode_{S_OK};  // written under critSec_, read without it
   bool webViewFocusEventActive_ = false;
   std::string lastURL_;
   std::mutex critSec_;  // guards writes of lastErrorCode_

@@ -32,6 +32,8 @@ void runPending() {
       work();
     } catch (const std::exception& e) {
       showErrorMessage(e.what());
+    } catch (...) {
+      showErrorMessage("Unknown error.");
     }
   }
 }

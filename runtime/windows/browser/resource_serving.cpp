@@ -45,7 +45,8 @@ void answerWebResourceRequest(ICoreWebView2WebResourceRequestedEventArgs* args, 
     case FileAnswer::Kind::Found:
       return respond(args, environment, 200, L"OK", contentTypeHeader(answer->mediaType), *answer);
     case FileAnswer::Kind::Unreadable:
-      // A listed entry that cannot be decoded: an error, not the browser's own look at the disk.
+      // A file that exists but cannot be read (an archive entry that does not decode, a locked
+      // file on disk): an error, not the browser's own look at the disk.
       return respond(args, environment, 500, L"Internal Server Error", {}, *answer);
     case FileAnswer::Kind::NotFound:
       return;

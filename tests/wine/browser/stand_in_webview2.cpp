@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/windows/webview2/webview2_interfaces.h"
@@ -381,6 +382,8 @@ struct Options {
   int idleTimeout = 1500;   // ms after creation before the steps start when the host never navigates
   int hostTimeout = 8000;   // ms after the first loader call before the steps start without a browser
   bool pageClosesOnRequest = true;  // the page's default close handler calls app.close
+  bool environmentCompletesLater = true;  // through the calling thread's message queue, as the runtime does
+  bool bodiesReadOnOtherThread = true;    // response bodies are read off the UI thread, as the runtime does
 };
 
 Options options;
@@ -429,6 +432,8 @@ void loadScenario() {
     } else if (const Json* o = entry.get("options")) {
       options.createEnvironmentReturns = static_cast<HRESULT>(o->num("createEnvironmentReturns", options.createEnvironmentReturns));
       options.environmentCompletes = static_cast<HRESULT>(o->num("environmentCompletes", options.environmentCompletes));
+      options.environmentCompletesLater = o->flag("environmentCompletesLater", options.environmentCompletesLater);
+      options.bodiesReadOnOtherThread = o->flag("bodiesReadOnOtherThread", options.bodiesReadOnOtherThread);
       options.controllerCompletes = static_cast<HRESULT>(o->num("controllerCompletes", options.controllerCompletes));
       options.getCoreWebView2 = static_cast<HRESULT>(o->num("getCoreWebView2", options.getCoreWebView2));
       options.getSettings = static_cast<HRESULT>(o->num("getSettings", options.getSettings));
@@ -905,20 +910,28 @@ void logResponse(const char* event, const std::wstring& uri, ICoreWebView2WebRes
     return;
   }
   STATSTG stat{};
-  HRESULT statResult = stream->Stat(&stat, STATFLAG_NONAME);
-  ULARGE_INTEGER position{};
-  HRESULT tellResult = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &position);
+  HRESULT statResult = E_FAIL, tellResult = E_FAIL, seekResult = E_FAIL;
+  ULARGE_INTEGER position{}, rewound{};
   std::string body;
-  char buffer[8192];
-  for (;;) {
-    ULONG got = 0;
-    HRESULT r = stream->Read(buffer, sizeof buffer, &got);
-    body.append(buffer, got);
-    if (FAILED(r) || got == 0) break;
+  auto read = [&] {
+    statResult = stream->Stat(&stat, STATFLAG_NONAME);
+    tellResult = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &position);
+    char buffer[8192];
+    for (;;) {
+      ULONG got = 0;
+      HRESULT r = stream->Read(buffer, sizeof buffer, &got);
+      body.append(buffer, got);
+      if (FAILED(r) || got == 0) break;
+    }
+    seekResult = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, &rewound);
+    stream->Release();
+  };
+  if (options.bodiesReadOnOtherThread) {
+    std::thread(read).join();
+  } else {
+    read();
   }
-  ULARGE_INTEGER rewound{};
-  HRESULT seekResult = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, &rewound);
-  stream->Release();
+  line.flag("readOnOtherThread", options.bodiesReadOnOtherThread);
   line.flag("statOk", SUCCEEDED(statResult))
       .num("statSize", static_cast<long long>(stat.cbSize.QuadPart))
       .flag("seekOk", SUCCEEDED(tellResult) && SUCCEEDED(seekResult) && rewound.QuadPart == 0)
@@ -1433,6 +1446,13 @@ void runStep(const Json& step, const std::function<void()>& next) {
     view->resourceRequested(uri, static_cast<int>(step.num("context", 0)), [next](bool) { next(); });
     return;
   }
+  if (kind == "message" && step.flag("overlap", false)) {
+    // The next step is queued before the host handles this one, so it runs inside any message
+    // loop the host enters meanwhile (a dialog, a wait).
+    next();
+    view->receiveMessage(wide(step.str("json")), step.get("source") ? wide(step.str("source")) : view->source(), nullptr);
+    return;
+  }
   if (kind == "message") {
     view->receiveMessage(wide(step.str("json")), step.get("source") ? wide(step.str("source")) : view->source(), nullptr);
   } else if (kind == "title") {
@@ -1577,6 +1597,28 @@ HRESULT versionString(const char* entry, PCWSTR folder, LPWSTR* version) {
 
 }  // namespace
 
+// Runs work from the calling thread's message loop, through a message-only window of that thread.
+void runOnThisThreadLater(std::function<void()> work) {
+  static const bool registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      if (message != WM_APP) return DefWindowProcW(window, message, wParam, lParam);
+      std::unique_ptr<std::function<void()>> job(reinterpret_cast<std::function<void()>*>(lParam));
+      DestroyWindow(window);
+      (*job)();
+      return 0;
+    };
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"StandInCallingThread";
+    return RegisterClassExW(&windowClass) != 0;
+  }();
+  (void)registered;
+  HWND window = CreateWindowExW(0, L"StandInCallingThread", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  PostMessageW(window, WM_APP, 0, reinterpret_cast<LPARAM>(new std::function<void()>(std::move(work))));
+}
+
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
 CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   firstLoaderCall();
@@ -1588,16 +1630,27 @@ CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentComplete
     return returns;
   }
   if (!handler) return E_POINTER;
-  // Completes on the calling thread, inside the call.
-  if (FAILED(options.environmentCompletes)) {
-    handler->Invoke(options.environmentCompletes, nullptr);
+  auto complete = [](ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* h) {
+    if (FAILED(options.environmentCompletes)) {
+      h->Invoke(options.environmentCompletes, nullptr);
+      Log("environmentHandlerReturned");
+      stepsAfterFailedEnvironment();
+      return;
+    }
+    if (!theEnvironment) theEnvironment = new Environment;
+    h->Invoke(S_OK, theEnvironment);
     Log("environmentHandlerReturned");
-    stepsAfterFailedEnvironment();
+  };
+  if (!options.environmentCompletesLater) {
+    complete(handler);  // inside the call
     return S_OK;
   }
-  if (!theEnvironment) theEnvironment = new Environment;
-  handler->Invoke(S_OK, theEnvironment);
-  Log("environmentHandlerReturned");
+  // Later, from the calling thread's message loop.
+  handler->AddRef();
+  runOnThisThreadLater([complete, handler] {
+    complete(handler);
+    handler->Release();
+  });
   return S_OK;
 }
 
