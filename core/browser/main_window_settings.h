@@ -9,6 +9,21 @@ namespace lumarin {
 
 enum class WindowPlacement { DesktopCenter, SystemDefault };
 
+// The main window's size limits; 0 means no limit.
+struct SizeLimits {
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+  // A requested outer width or height within the limits, never below one pixel.
+  int width(int requested) const { return limited(requested, minWidth, maxWidth); }
+  int height(int requested) const { return limited(requested, minHeight, maxHeight); }
+
+ private:
+  static int limited(int size, int minimum, int maximum) {
+    if (maximum > 0 && size > maximum) size = maximum;
+    if (size < minimum) size = minimum;
+    return size < 1 ? 1 : size;
+  }
+};
+
 struct MainWindowSettings {
   int top = 50, left = 50, width = 800, height = 600;
   int maxWidth = 0, maxHeight = 0, minWidth = 0, minHeight = 0;  // 0: no limit
@@ -17,6 +32,8 @@ struct MainWindowSettings {
   WindowBorder border = WindowBorder::Sizeable;
   bool maximized = false;
   bool stayOnTop = false;
+
+  SizeLimits limits() const { return {minWidth, minHeight, maxWidth, maxHeight}; }
 };
 
 struct BrowserOptions {

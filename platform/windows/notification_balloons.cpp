@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "platform/windows/wide.h"
+#include "platform/windows/window_class.h"
 
 namespace lumarin {
 
@@ -32,13 +33,7 @@ HICON programIcon() {
 
 NotificationBalloons::NotificationBalloons(std::string tip, std::function<void(const std::string&)> onClick)
     : tip_(std::move(tip)), onClick_(std::move(onClick)) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = windowProc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
-  window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, this);
+  window_ = win::createMessageWindow({kClassName, windowProc});
   if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

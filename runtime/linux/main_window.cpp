@@ -49,7 +49,7 @@ void MainWindow::FormCreate() {
   browserPort_ = std::make_unique<LinuxBrowserPort>(browser);
   windowPort_ = std::make_unique<LinuxWindowPort>(
       GTK_WINDOW(window_), browser,
-      SizeLimits{geometry.minWidth, geometry.minHeight, geometry.maxWidth, geometry.maxHeight});
+      geometry.limits());
 
   BridgeContext context;
   context.ExeZip = &*state_.AppArchive;
@@ -77,12 +77,8 @@ void MainWindow::FormCreate() {
   g_set_application_name(identity.AppName.c_str());
 
   // Size within the limits (a window manager would enforce them; without one nobody does).
-  int width = geometry.width, height = geometry.height;
-  if (geometry.maxWidth > 0) width = std::min(width, geometry.maxWidth);
-  if (geometry.maxHeight > 0) height = std::min(height, geometry.maxHeight);
-  width = std::max({width, geometry.minWidth, 1});
-  height = std::max({height, geometry.minHeight, 1});
-  gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+  gtk_window_set_default_size(GTK_WINDOW(window_), geometry.limits().width(geometry.width),
+                              geometry.limits().height(geometry.height));
   // Top and Left never decide the place: centred on the desktop, or where the system puts it.
   gtk_window_set_position(GTK_WINDOW(window_), geometry.placement == WindowPlacement::DesktopCenter
                                                    ? GTK_WIN_POS_CENTER

@@ -4,14 +4,10 @@
 #include <gtk/gtk.h>
 
 #include "core/bridge/ports/window_port.h"
+#include "core/browser/main_window_settings.h"
 #include "runtime/linux/browser_control.h"
 
 namespace lumarin {
-
-// Size limits from the settings; 0 means no limit.
-struct SizeLimits {
-  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
-};
 
 class LinuxWindowPort : public WindowPort {
  public:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/settings/app_keys.h"
+#include "platform/windows/window_class.h"
 
 namespace lumarin {
 
@@ -29,14 +30,7 @@ InstallerBusyWindow::InstallerBusyWindow(const IniStore& settings)
       indicatorColour_(indicatorColourFromSetting(readAppInteger(settings, AppKeys::InstallIndicatorColor))),
       indicatorType_(indicatorTypeFromSetting(readAppInteger(settings, AppKeys::InstallIndicatorType))) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_DROPSHADOW;
-  windowClass.lpfnWndProc = windowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_APPSTARTING);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
+  win::registerWindowClass({kClassName, windowProc, CS_DROPSHADOW, IDC_APPSTARTING});
 
   background_ = CreateSolidBrush(colour_);
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kSize) / 2;

@@ -10,6 +10,7 @@
 #include "core/startup/app_identity.h"
 #include "platform/windows/rounded_corners.h"
 #include "platform/windows/wide.h"
+#include "platform/windows/window_class.h"
 #include "runtime/windows/window_styles.h"
 
 namespace lumarin {
@@ -53,16 +54,8 @@ void MainWindow::FormCreate() {
   const IniStore& settings = context_.AppSettings;
   const AppIdentity& identity = context_.identity;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = windowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
+  win::registerWindowClass({kClassName, windowProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW,
+                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), LoadIconW(nullptr, IDI_APPLICATION)});
 
   const MainWindowSettings geometry = readMainWindowSettings(settings);
   minWidth_ = geometry.minWidth;
@@ -73,8 +66,8 @@ void MainWindow::FormCreate() {
 
   // Width and Height are the outer size. Top and Left never decide the place: centred on the
   // desktop, or where the system puts it.
-  const int width = limitedSize(geometry.width, minWidth_, maxWidth_);
-  const int height = limitedSize(geometry.height, minHeight_, maxHeight_);
+  const int width = geometry.limits().width(geometry.width);
+  const int height = geometry.limits().height(geometry.height);
   int left = CW_USEDEFAULT, top = CW_USEDEFAULT;
   if (geometry.placement == WindowPlacement::DesktopCenter) {
     left = GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2;
@@ -102,7 +95,7 @@ void MainWindow::FormCreate() {
 
   EdgeBrowser& browser = browserForm_->edgeBrowser();
   browserPort_ = std::make_unique<WindowsBrowserPort>(browser);
-  windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, SizeLimits{minWidth_, minHeight_, maxWidth_, maxHeight_},
+  windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, geometry.limits(),
                                                     geometry.border);
 
   MenuEvents menuEvents;

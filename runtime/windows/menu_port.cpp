@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/ports/files.h"
+#include "platform/windows/window_class.h"
 #include "platform/windows/wide.h"
 
 namespace lumarin {
@@ -165,14 +166,7 @@ WindowsMenuPort::WindowsMenuPort(HWND mainWindow, std::string appTitle, MenuEven
   tray_.handle = CreatePopupMenu();
 
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (!GetClassInfoExW(instance, kTrayClassName, &windowClass)) {
-    windowClass.lpfnWndProc = trayWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = kTrayClassName;
-    RegisterClassExW(&windowClass);
-  }
+  win::registerWindowClass({kTrayClassName, trayWindowProc, 0, nullptr});
   // A hidden top-level window rather than a message-only one: it receives the taskbar's
   // broadcast and can own the foreground while the tray menu is open.
   trayWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, kTrayClassName, tip_.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/security/app_password.h"
+#include "platform/windows/window_class.h"
 #include "platform/windows/wide.h"
 
 namespace lumarin {
@@ -189,14 +190,7 @@ LRESULT CALLBACK PasswordPrompt::windowProc(HWND window, UINT message, WPARAM wP
 
 void PasswordPrompt::create(std::string_view caption) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = windowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);  // already registered on a second prompt: fine
+  win::registerWindowClass({kClassName, windowProc, 0, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
 
   // A dialog frame around a 308 x 71 client area, centred on the screen.
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;

@@ -72,9 +72,8 @@ WindowBounds WindowsWindowPort::bounds() const {
 }
 
 void WindowsWindowPort::setBounds(const WindowBounds& b) {
-  const int width = limitedSize(b.width, limits_.minWidth, limits_.maxWidth);
-  const int height = limitedSize(b.height, limits_.minHeight, limits_.maxHeight);
-  SetWindowPos(window_, nullptr, b.left, b.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window_, nullptr, b.left, b.top, limits_.width(b.width), limits_.height(b.height),
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void WindowsWindowPort::setBorder(WindowBorder border) {

@@ -5,14 +5,10 @@
 #include <optional>
 
 #include "core/bridge/ports/window_port.h"
+#include "core/browser/main_window_settings.h"
 #include "runtime/windows/browser/edge_browser.h"
 
 namespace lumarin {
-
-// Size limits from the settings; 0 means no limit.
-struct SizeLimits {
-  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
-};
 
 class WindowsWindowPort : public WindowPort {
  public:

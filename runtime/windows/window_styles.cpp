@@ -1,7 +1,5 @@
 #include "runtime/windows/window_styles.h"
 
-#include <algorithm>
-
 namespace lumarin {
 
 WindowStyles stylesFor(WindowBorder border) {
@@ -17,9 +15,5 @@ WindowStyles stylesFor(WindowBorder border) {
   return {WS_OVERLAPPEDWINDOW, 0};
 }
 
-int limitedSize(int size, int minimum, int maximum) {
-  if (maximum > 0) size = std::min(size, maximum);
-  return std::max({size, minimum, 1});
-}
 
 }  // namespace lumarin

@@ -17,7 +17,4 @@ WindowStyles stylesFor(WindowBorder border);
 inline constexpr DWORD kFrameStyles = WS_POPUP | WS_OVERLAPPEDWINDOW;
 inline constexpr DWORD kFrameExStyles = WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE;
 
-// A size within its limits (a limit of 0 means none); never below one pixel.
-int limitedSize(int size, int minimum, int maximum);
-
 }  // namespace lumarin

@@ -87,6 +87,16 @@ TEST_F(BrowserFormWindow, BorderStateAndOrder) {
   EXPECT_FALSE(read("WindowOrder=2").stayOnTop);
 }
 
+TEST(BrowserFormSizeLimits, SizesStayWithinTheLimits) {
+  const SizeLimits limits{300, 200, 900, 0};  // no maximum height
+  const std::pair<int, int> widths[] = {{800, 800}, {1200, 900}, {100, 300}, {-5, 300}};
+  for (const auto& [requested, expected] : widths) EXPECT_EQ(limits.width(requested), expected) << requested;
+  EXPECT_EQ(limits.height(5000), 5000);
+  EXPECT_EQ(limits.height(10), 200);
+  EXPECT_EQ(SizeLimits{}.width(0), 1);  // never below one pixel
+  EXPECT_EQ(SizeLimits{}.height(-7), 1);
+}
+
 TEST(BrowserFormOptions, ReadFromTheirKeys) {
   IniStore store;
   store.loadFromText("[App]\nAllowDebug=1\nAllowZoom=0\nAllowContextMenu=7\n");

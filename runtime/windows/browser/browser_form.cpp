@@ -11,6 +11,7 @@
 #include "core/startup/launch_args.h"
 #include "platform/windows/sys_utils.h"
 #include "platform/windows/wide.h"
+#include "platform/windows/window_class.h"
 #include "runtime/windows/browser/resource_serving.h"
 
 namespace lumarin {
@@ -22,22 +23,6 @@ constexpr int kProgressBarHeight = 4;
 constexpr UINT kMarqueeIntervalMs = 30;
 constexpr COREWEBVIEW2_WEB_RESOURCE_CONTEXT kAllResources = 0;
 
-void registerWindowClass() {
-  static const bool registered = [] {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
-  }();
-  (void)registered;
-}
-
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -47,7 +32,12 @@ std::string folderOf(const std::string& path) {
 
 BrowserForm::BrowserForm(HWND host, BrowserFormFields fields)
     : fields_(std::move(fields)), appDirPath_(folderOf(fields_.exePath)), host_(host) {
-  registerWindowClass();
+  static const bool controlsReady = [] {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
+    return InitCommonControlsEx(&controls) != FALSE;
+  }();
+  (void)controlsReady;
+  win::registerWindowClass({kClassName, DefWindowProcW, 0, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
                             host, nullptr, instance, nullptr);

@@ -10,6 +10,7 @@
 #include "core/text/blank_text.h"
 #include "core/text/utf.h"
 #include "platform/windows/wide.h"
+#include "platform/windows/window_class.h"
 #include "runtime/windows/browser/com_callback.h"
 #include "runtime/windows/browser/main_thread_queue.h"
 #include "runtime/windows/browser/webview2_loader.h"
@@ -28,21 +29,6 @@ const bool kFloatingPointMasked = [] {
   _mm_setcsr(_mm_getcsr() | 0x1F80);
   return true;
 }();
-
-void registerWindowClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-      return DefWindowProcW(window, message, wParam, lParam);
-    };
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
-  }();
-  (void)registered;
-}
 
 }  // namespace
 
@@ -71,7 +57,7 @@ EdgeBrowser::~EdgeBrowser() {
 
 void EdgeBrowser::SetParent(HWND parent) {
   if (!window_) {
-    registerWindowClass();
+    win::registerWindowClass({kClassName});
     window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, 0, 0, 0, 0, parent,
                               nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window_) throw EdgeError("cannot create the browser control's window", HRESULT_FROM_WIN32(GetLastError()));

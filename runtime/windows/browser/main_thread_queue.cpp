@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "runtime/windows/message_dialog.h"
+#include "platform/windows/window_class.h"
 
 namespace lumarin {
 
@@ -50,13 +51,7 @@ LRESULT CALLBACK queueProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 void initMainThreadQueue() {
   if (queueWindow) return;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = queueProc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
-  queueWindow = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
+  queueWindow = win::createMessageWindow({kClassName, queueProc});
 }
 
 void queueToMainThread(std::function<void()> work) {
