@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/archive/zip_format.h"
+#include "core/archive/pkware_cipher.h"
 #include "core/archive/zip_reader.h"
 #include "tests/unit/archive_fixtures.h"
 
@@ -53,12 +54,29 @@ TEST(ArchiveReaderFixtures, DescriptorArchiveChecksTheTimeByte) {
   EXPECT_EQ(zip.extract("hello.txt"), readFixture("src/hello.txt"));
 }
 
+// Whether password happens to pass the entry's one-byte check (1 in 256 wrong passwords do, by
+// the cipher's design; the fixtures get fresh random encryption headers every build).
+bool passesCheckByte(const Bytes& data, const ZipEntry& entry, const char* password) {
+  const std::size_t header = static_cast<std::size_t>(entry.localHeaderOffset);
+  const std::size_t nameLength = data[header + 26] | (data[header + 27] << 8);
+  const std::size_t extraLength = data[header + 28] | (data[header + 29] << 8);
+  std::vector<std::uint8_t> encryption(data.begin() + static_cast<std::ptrdiff_t>(header + 30 + nameLength + extraLength),
+                                       data.begin() + static_cast<std::ptrdiff_t>(header + 30 + nameLength + extraLength +
+                                                                                  PkwareCipher::kHeaderSize));
+  PkwareCipher(password).decrypt(encryption);
+  const std::uint8_t check = (entry.flags & zipfmt::kFlagDataDescriptor) ? entry.modTime >> 8 : entry.crc32 >> 24;
+  return encryption.back() == check;
+}
+
 TEST(ArchiveReaderPassword, WrongOrMissingPasswordWritesNothing) {
   for (const char* fixture : {"stored.zip", "deflated.zip", "descriptor.zip"}) {
     SCOPED_TRACE(fixture);
     Bytes data = readFixture(fixture);
     ZipArchive zip = ZipArchive::open(data);
+    const ZipEntry& entry = zip.entries()[static_cast<std::size_t>(zip.FindFile("big.txt"))];
+    ASSERT_TRUE(passesCheckByte(data, entry, "secret"));  // the fixtures' password
     for (const char* password : {"", "Secret", "wrong password"}) {
+      if (passesCheckByte(data, entry, password)) continue;
       zip.setPassword(password);
       VectorSink sink;
       EXPECT_EQ(zip.ExtractToStream("big.txt", sink), ExtractResult::WrongPassword);
