@@ -60,6 +60,7 @@ void MainWindow::FormCreate() {
   context.browser = browserPort_.get();
   context.files = &filePort_;
   context.system = &systemPort_;
+  context.styles = &stylePort_;
   dialogPort_ = std::make_unique<LinuxDialogPort>(GTK_WINDOW(window_));
   context.dialogs = dialogPort_.get();
   context.window = windowPort_.get();

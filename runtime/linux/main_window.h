@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/bridge/browser_external_module.h"
+#include "core/bridge/system_look_styles.h"
 #include "platform/linux/system_port.h"
 #include "runtime/linux/browser_form.h"
 #include "runtime/linux/browser_port.h"
@@ -43,6 +44,7 @@ class MainWindow {
   std::unique_ptr<LinuxBrowserPort> browserPort_;
   LinuxFileSystemPort filePort_;
   LinuxSystemPort systemPort_;
+  SystemLookStyles stylePort_;
   std::unique_ptr<LinuxDialogPort> dialogPort_;
   std::unique_ptr<LinuxWindowPort> windowPort_;
   std::unique_ptr<BrowserExternalModule> browserExternalModule_;

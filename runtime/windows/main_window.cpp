@@ -124,6 +124,7 @@ void MainWindow::FormCreate() {
   bridge.registry = &registryPort_;
   bridge.dialogs = &dialogPort_;
   bridge.menus = menuPort_.get();
+  bridge.styles = &stylePort_;
   // Replies go only to documents the app serves itself: file addresses.
   browserExternalModule_ = std::make_unique<BrowserExternalModule>(std::move(bridge), std::vector<std::string>{"file://"});
 

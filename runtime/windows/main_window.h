@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/bridge/browser_external_module.h"
+#include "core/bridge/system_look_styles.h"
 #include "platform/windows/dialog_port.h"
 #include "platform/windows/notification_balloons.h"
 #include "platform/windows/registry_port.h"
@@ -58,6 +59,7 @@ class MainWindow {
   WindowsFileSystemPort filePort_;
   WindowsRegistryPort registryPort_;
   WindowsDialogPort dialogPort_;
+  SystemLookStyles stylePort_;
 };
 
 // Runs the thread's message loop until WM_QUIT.

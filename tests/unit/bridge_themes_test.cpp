@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/bridge/ports/style_port.h"
+#include "core/bridge/system_look_styles.h"
 #include "core/bridge/theme_catalog.h"
 #include "tests/unit/bridge_test_support.h"
 
@@ -96,6 +97,22 @@ TEST(BridgeThemesStart, AppliesTheConfiguredThemeUnlessSystemLook) {
   EXPECT_EQ(applyConfiguredTheme(styles, "Neon"), std::optional<std::string>("Style 'Neon' not found"));
   EXPECT_TRUE(styles.applied.empty());
   EXPECT_EQ(styles.active, "Windows10 Dark");
+}
+
+TEST(BridgeThemesPort, SystemLookOnlyAnswersEveryCall) {
+  SystemLookStyles styles;
+  BridgeContext context;
+  context.styles = &styles;
+  BridgeHarness h{context};
+  EXPECT_EQ(h.call(80001), BridgeHarness::resolved(R"("Windows")"));
+  const std::pair<const char*, const char*> requests[] = {
+      {R"({"name": "Windows"})", "true"},
+      {R"({"name": "windows"})", "false"},  // selected, but the active name differs
+      {R"({"name": "Sky"})", "false"},      // listed, cannot be applied
+      {R"({"name": "Neon"})", "false"},     // not listed
+  };
+  for (const auto& [data, reply] : requests) EXPECT_EQ(h.call(80003, data), BridgeHarness::resolved(reply)) << data;
+  EXPECT_EQ(h.call(80001), BridgeHarness::resolved(R"("Windows")"));
 }
 
 TEST(BridgeThemesPort, NoStylePortNoReply) {
