@@ -33,8 +33,7 @@ HICON programIcon() {
 
 NotificationBalloons::NotificationBalloons(std::string tip, std::function<void(const std::string&)> onClick)
     : tip_(std::move(tip)), onClick_(std::move(onClick)) {
-  window_ = win::createMessageWindow({kClassName, windowProc});
-  if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  window_ = win::createMessageWindow({kClassName, windowProc}, this);
 }
 
 NotificationBalloons::~NotificationBalloons() {
@@ -81,7 +80,7 @@ void NotificationBalloons::removeIcon() {
 }
 
 LRESULT CALLBACK NotificationBalloons::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<NotificationBalloons*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = win::windowOwner<NotificationBalloons>(window, message, lParam);
   if (self && message == kCallbackMessage) {
     switch (LOWORD(lParam)) {
       case NIN_BALLOONUSERCLICK: {

@@ -29,6 +29,17 @@ inline void registerWindowClass(const WindowClass& c) {
   RegisterClassExW(&windowClass);
 }
 
+// The object a window belongs to: taken from the creation parameter at WM_NCCREATE and kept in the
+// window's user data; nullptr before that and once the owner has cleared it.
+template <class Owner>
+Owner* windowOwner(HWND window, UINT message, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+  }
+  return reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 // An invisible window that only receives messages; param reaches WM_NCCREATE.
 inline HWND createMessageWindow(const WindowClass& c, void* param = nullptr) {
   registerWindowClass(c);

@@ -76,11 +76,7 @@ void InstallerBusyWindow::paint() {
 }
 
 LRESULT CALLBACK InstallerBusyWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<InstallerBusyWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = win::windowOwner<InstallerBusyWindow>(window, message, lParam);
   switch (message) {
     case WM_CLOSE:
       return 0;  // the user cannot close it; it goes when the process ends

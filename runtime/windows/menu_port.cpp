@@ -323,12 +323,8 @@ void WindowsMenuPort::setTrayIconVisible(bool visible) {
 }
 
 LRESULT CALLBACK WindowsMenuPort::trayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<WindowsMenuPort*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->trayWindow_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<WindowsMenuPort*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = win::windowOwner<WindowsMenuPort>(window, message, lParam);
+  if (message == WM_NCCREATE && self) self->trayWindow_ = window;
   if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   return self ? self->onTrayMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }

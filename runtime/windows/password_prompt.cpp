@@ -167,11 +167,7 @@ LRESULT CALLBACK PasswordPrompt::editProc(HWND edit, UINT message, WPARAM wParam
 }
 
 LRESULT CALLBACK PasswordPrompt::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-  }
-  auto* prompt = reinterpret_cast<PasswordPrompt*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* prompt = win::windowOwner<PasswordPrompt>(window, message, lParam);
   if (prompt) {
     switch (message) {
       case WM_CLOSE:

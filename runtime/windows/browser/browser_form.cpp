@@ -37,13 +37,11 @@ BrowserForm::BrowserForm(HWND host, BrowserFormFields fields)
     return InitCommonControlsEx(&controls) != FALSE;
   }();
   (void)controlsReady;
-  win::registerWindowClass({kClassName, DefWindowProcW, 0, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
+  win::registerWindowClass({kClassName, windowProc, 0, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                            host, nullptr, instance, nullptr);
+                            host, nullptr, instance, this);
   if (!window_) throw std::runtime_error("cannot create the browser form (error " + std::to_string(GetLastError()) + ")");
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
 
   progressBar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | PBS_MARQUEE, 0, 0, 0, 0, window_,
                                  nullptr, instance, nullptr);
@@ -81,7 +79,7 @@ BrowserForm::~BrowserForm() {
 }
 
 LRESULT CALLBACK BrowserForm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<BrowserForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = win::windowOwner<BrowserForm>(window, message, lParam);
   if (self && message == WM_SIZE) self->layout();
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -94,6 +92,7 @@ void BrowserForm::fit() {
 
 // The bar along the bottom while it shows; the browser control in the rest.
 void BrowserForm::layout() {
+  if (!edgeBrowser_) return;  // still being created
   RECT client{};
   GetClientRect(window_, &client);
   int browserBottom = client.bottom;

@@ -57,12 +57,10 @@ EdgeBrowser::~EdgeBrowser() {
 
 void EdgeBrowser::SetParent(HWND parent) {
   if (!window_) {
-    win::registerWindowClass({kClassName});
+    win::registerWindowClass({kClassName, windowProc});
     window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, 0, 0, 0, 0, parent,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+                              nullptr, GetModuleHandleW(nullptr), this);
     if (!window_) throw EdgeError("cannot create the browser control's window", HRESULT_FROM_WIN32(GetLastError()));
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
   } else {
     ::SetParent(window_, parent);
   }
@@ -70,7 +68,7 @@ void EdgeBrowser::SetParent(HWND parent) {
 }
 
 LRESULT CALLBACK EdgeBrowser::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<EdgeBrowser*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = win::windowOwner<EdgeBrowser>(window, message, lParam);
   if (self) {
     switch (message) {
       case WM_SIZE:
