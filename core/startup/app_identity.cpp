@@ -9,6 +9,11 @@ AppIdentity readAppIdentity(const IniStore& settings) {
           readAppString(settings, AppKeys::DirName), readAppString(settings, AppKeys::IndexHtml)};
 }
 
+std::string programFolder(std::string_view exePath) {
+  const std::size_t slash = exePath.find_last_of("/\\");
+  return slash == std::string_view::npos ? std::string() : std::string(exePath.substr(0, slash + 1));
+}
+
 std::string programTitle(std::string_view exePath) {
   const std::size_t slash = exePath.find_last_of("/\\");
   std::string_view name = slash == std::string_view::npos ? exePath : exePath.substr(slash + 1);

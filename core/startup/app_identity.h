@@ -23,4 +23,7 @@ AppIdentity readAppIdentity(const IniStore& settings);
 // every letter after the first in lower case.
 std::string programTitle(std::string_view exePath);
 
+// The folder of the program's file, ending with its separator ("/" or "\\"); empty without one.
+std::string programFolder(std::string_view exePath);
+
 }  // namespace lumarin

@@ -47,7 +47,8 @@ bool hasScheme(const std::string& address, const char* scheme) {
 
 }  // namespace
 
-BrowserForm::BrowserForm(BrowserFormFields fields) : fields_(std::move(fields)) {
+BrowserForm::BrowserForm(BrowserFormFields fields, WebKitSetup setup)
+    : fields_(std::move(fields)), setup_(std::move(setup)) {
   box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   g_object_ref_sink(box_);
 
@@ -63,7 +64,7 @@ BrowserForm::BrowserForm(BrowserFormFields fields) : fields_(std::move(fields)) 
 
   // The browser's stored data lives in the per-user folder, so it survives between runs.
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", fields_.browserDataDir.c_str(), "base-cache-directory", fields_.browserCacheDir.c_str(),
+      "base-data-directory", setup_.browserDataDir.c_str(), "base-cache-directory", setup_.browserCacheDir.c_str(),
       nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
@@ -82,7 +83,7 @@ BrowserForm::BrowserForm(BrowserFormFields fields) : fields_(std::move(fields)) 
   edgeBrowser_.OnCreateWebViewCompleted = [this](bool succeeded) { EdgeBrowserCreateWebViewCompleted(succeeded); };
   edgeBrowser_.OnNavigationCompleted = [this] { EdgeBrowserNavigationCompleted(); };
   edgeBrowser_.OnNewWindowRequested = [this](const std::string& address) { EdgeBrowserNewWindowRequested(address); };
-  edgeBrowser_.CreateWebView(GTK_BOX(box_), context_, fields_.webkitOptions);
+  edgeBrowser_.CreateWebView(GTK_BOX(box_), context_, setup_.webkitOptions);
   gtk_widget_show_all(box_);
 }
 

@@ -6,30 +6,22 @@
 #include <string>
 
 #include "core/archive/zip_reader.h"
+#include "core/browser/browser_form_fields.h"
 #include "runtime/linux/browser_control.h"
 #include "runtime/linux/webview_arguments.h"
 
 namespace lumarin {
 
-struct BrowserFormFields {
-  const ZipArchive* exeZip = nullptr;
-  std::string runtimeAppID;        // identity passed to a new window's process
-  std::string appDirName;          // the app's folder inside the archive
-  std::string appDirPath;          // the executable's folder, ending with "/"
-  std::string exePath;             // the executable, as the new window's process names itself
-  bool allowDebug = false;
-  bool allowZoom = false;
-  bool allowContextMenu = false;
-  std::string webviewJavascript;  // the app's own script, appended to the document script
-  std::string startPageURL;
-  std::string browserDataDir;     // persistent storage (local storage, IndexedDB, cookies)
+// Where WebKit keeps the app's data, and the engine's options.
+struct WebKitSetup {
+  std::string browserDataDir;  // persistent storage (local storage, IndexedDB, cookies)
   std::string browserCacheDir;
   WebKitOptions webkitOptions;
 };
 
 class BrowserForm {
  public:
-  explicit BrowserForm(BrowserFormFields fields);
+  BrowserForm(BrowserFormFields fields, WebKitSetup setup);
   BrowserForm(const BrowserForm&) = delete;
   BrowserForm& operator=(const BrowserForm&) = delete;
   ~BrowserForm();
@@ -46,6 +38,7 @@ class BrowserForm {
   static gboolean pulse(gpointer self);
 
   BrowserFormFields fields_;
+  WebKitSetup setup_;
   GtkWidget* box_ = nullptr;
   GtkWidget* progressBar_ = nullptr;
   guint pulseSource_ = 0;

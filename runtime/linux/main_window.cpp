@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/browser/app_script.h"
+#include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
 #include "core/serving/app_scheme.h"
 #include "core/settings/app_keys.h"
@@ -23,26 +23,13 @@ void MainWindow::FormCreate() {
   canClose_ = false;
   const IniStore& settings = state_.AppSettings;
   const AppIdentity& identity = state_.identity;
-  const BrowserOptions options = readBrowserOptions(settings);
   const MainWindowSettings geometry = readMainWindowSettings(settings);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
 
-  BrowserFormFields fields;
-  fields.exeZip = &*state_.AppArchive;
-  fields.runtimeAppID = identity.AppId;
-  fields.appDirName = identity.AppDirName;
-  fields.appDirPath = state_.programFolder;
-  fields.exePath = state_.exePath;
-  fields.allowDebug = options.allowDebug;
-  fields.allowZoom = options.allowZoom;
-  fields.allowContextMenu = options.allowContextMenu;
-  fields.webviewJavascript = readAppScript(*state_.AppArchive);
-  fields.startPageURL = state_.launch.startAddress;
-  fields.browserDataDir = state_.browserDataDir;
-  fields.browserCacheDir = state_.browserCacheDir;
-  fields.webkitOptions = state_.webkitOptions;
-  browserForm_ = std::make_unique<BrowserForm>(std::move(fields));
+  browserForm_ = std::make_unique<BrowserForm>(
+      browserFormFields(*state_.AppArchive, settings, identity, state_.launch, state_.exePath),
+      WebKitSetup{state_.browserDataDir, state_.browserCacheDir, state_.webkitOptions});
   gtk_container_add(GTK_CONTAINER(window_), browserForm_->widget());
 
   BrowserControl& browser = browserForm_->EdgeBrowser();

@@ -17,7 +17,7 @@ StartupOutcome InitializeRuntime(RuntimeState& state, int argc, char** argv) {
   state.argv.assign(argv, argv + argc);
   if (argc > 1) state.arguments.assign(argv + 1, argv + argc);
   state.exePath = ports::executablePath();
-  state.programFolder = state.exePath.substr(0, state.exePath.rfind('/') + 1);
+  state.programFolder = programFolder(state.exePath);
 
   state.exeUtils = std::make_unique<ExeUtils>(state.exePath);
   if (!state.exeUtils->ExeHasAttachedStub()) {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/browser/app_script.h"
+#include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
 #include "core/settings/app_keys.h"
 #include "core/startup/app_identity.h"
@@ -80,18 +80,8 @@ void MainWindow::FormCreate() {
                             styles.style | WS_CLIPCHILDREN, left, top, width, height, nullptr, nullptr, instance, this);
   if (!window_) throw std::runtime_error("cannot create the main window (error " + std::to_string(GetLastError()) + ")");
 
-  const BrowserOptions options = readBrowserOptions(settings);
-  BrowserFormFields fields;
-  fields.exeZip = &*context_.AppArchive;
-  fields.runtimeAppID = identity.AppId;
-  fields.appDirName = identity.AppDirName;
-  fields.exePath = context_.exePath;
-  fields.allowDebug = options.allowDebug;
-  fields.allowZoom = options.allowZoom;
-  fields.allowContextMenu = options.allowContextMenu;
-  fields.webviewJavascript = readAppScript(*context_.AppArchive);
-  fields.startPageURL = context_.launch.startAddress;
-  browserForm_ = std::make_unique<BrowserForm>(window_, std::move(fields));
+  browserForm_ = std::make_unique<BrowserForm>(
+      window_, browserFormFields(*context_.AppArchive, settings, identity, context_.launch, context_.exePath));
 
   EdgeBrowser& browser = browserForm_->edgeBrowser();
   browserPort_ = std::make_unique<WindowsBrowserPort>(browser);
@@ -115,7 +105,7 @@ void MainWindow::FormCreate() {
   bridge.ProjectINI = &settings;
   bridge.InFullscreen = geometry.fullScreen;
   bridge.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
-  bridge.AppExecutableDir = context_.exePath.substr(0, context_.exePath.find_last_of("\\/") + 1);
+  bridge.AppExecutableDir = programFolder(context_.exePath);
   bridge.pathStyle = PathStyle::Windows;
   bridge.browser = browserPort_.get();
   bridge.system = &systemPort_;

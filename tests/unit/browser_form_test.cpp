@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "core/archive/zip_reader.h"
 #include "core/browser/app_script.h"
+#include "core/browser/browser_form_fields.h"
 #include "core/browser/document_script.h"
 #include "core/browser/main_window_settings.h"
 #include "tests/unit/archive_fixtures.h"
@@ -95,6 +97,27 @@ TEST(BrowserFormSizeLimits, SizesStayWithinTheLimits) {
   EXPECT_EQ(limits.height(10), 200);
   EXPECT_EQ(SizeLimits{}.width(0), 1);  // never below one pixel
   EXPECT_EQ(SizeLimits{}.height(-7), 1);
+}
+
+TEST(BrowserFormFieldsTest, FromArchiveSettingsIdentityAndLaunch) {
+  const testing::Bytes data = testing::packerArchive({{"vimo-webviewjs", "app();"}}, "pw");
+  ZipArchive zip = ZipArchive::open(data);
+  zip.setPassword("pw");
+  IniStore settings;
+  settings.loadFromText("[App]\nAllowZoom=1\nAllowContextMenu=true\n");
+  const AppIdentity identity{"com.example.app", "App", "web", "start.html"};
+  LaunchArgs launch;
+  launch.startAddress = "file:///page2.html";
+
+  const BrowserFormFields f = browserFormFields(zip, settings, identity, launch, "C:\\Apps\\app.exe");
+  EXPECT_EQ(f.exeZip, &zip);
+  EXPECT_EQ(f.runtimeAppID, "com.example.app");
+  EXPECT_EQ(f.appDirName, "web");
+  EXPECT_EQ(f.appDirPath, "C:\\Apps\\");
+  EXPECT_EQ(f.exePath, "C:\\Apps\\app.exe");
+  EXPECT_EQ(std::tuple(f.allowDebug, f.allowZoom, f.allowContextMenu), std::tuple(false, true, false));
+  EXPECT_EQ(f.webviewJavascript, "app();");
+  EXPECT_EQ(f.startPageURL, "file:///page2.html");
 }
 
 TEST(BrowserFormOptions, ReadFromTheirKeys) {

@@ -96,5 +96,15 @@ TEST(StartupIdentity, ProgramTitleIsTheFileNameUpToTheFirstFullStop) {
   for (const auto& [path, title] : cases) EXPECT_EQ(programTitle(path), title) << path;
 }
 
+TEST(StartupIdentity, ProgramFolderKeepsItsSeparator) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Apps\\My Tool.exe", "C:\\Apps\\"},
+      {"/opt/tools/report", "/opt/tools/"},
+      {"Z:\\a.b/c\\tool.exe", "Z:\\a.b/c\\"},
+      {"plain.exe", ""},
+  };
+  for (const auto& [path, folder] : cases) EXPECT_EQ(programFolder(path), folder) << path;
+}
+
 }  // namespace
 }  // namespace lumarin

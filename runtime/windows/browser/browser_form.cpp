@@ -23,15 +23,11 @@ constexpr int kProgressBarHeight = 4;
 constexpr UINT kMarqueeIntervalMs = 30;
 constexpr COREWEBVIEW2_WEB_RESOURCE_CONTEXT kAllResources = 0;
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
 BrowserForm::BrowserForm(HWND host, BrowserFormFields fields)
-    : fields_(std::move(fields)), appDirPath_(folderOf(fields_.exePath)), host_(host) {
+    : fields_(std::move(fields)), host_(host) {
   static const bool controlsReady = [] {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
     return InitCommonControlsEx(&controls) != FALSE;
@@ -152,7 +148,7 @@ void BrowserForm::EdgeBrowserPermissionRequested(ICoreWebView2PermissionRequeste
 
 void BrowserForm::EdgeBrowserWebResourceRequested(ICoreWebView2WebResourceRequestedEventArgs* args) {
   answerWebResourceRequest(args, edgeBrowser_->EnvironmentInterface(),
-                           {fields_.exeZip, fields_.appDirName, appDirPath_, PathStyle::Windows});
+                           {fields_.exeZip, fields_.appDirName, fields_.appDirPath, PathStyle::Windows});
 }
 
 }  // namespace lumarin

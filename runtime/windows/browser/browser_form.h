@@ -9,21 +9,10 @@
 #include <string>
 
 #include "core/archive/zip_reader.h"
+#include "core/browser/browser_form_fields.h"
 #include "runtime/windows/browser/edge_browser.h"
 
 namespace lumarin {
-
-struct BrowserFormFields {
-  const ZipArchive* exeZip = nullptr;
-  std::string runtimeAppID;       // identity passed to a new window's process
-  std::string appDirName;         // the app's folder inside the archive
-  std::string exePath;            // the program, started again for new windows
-  bool allowDebug = false;
-  bool allowZoom = false;
-  bool allowContextMenu = false;
-  std::string webviewJavascript;  // the app's own script, appended to the document script
-  std::string startPageURL;
-};
 
 class BrowserForm {
  public:
@@ -50,7 +39,6 @@ class BrowserForm {
   void AddDocumentScript();
 
   BrowserFormFields fields_;
-  std::string appDirPath_;  // the program's folder, ending with "\"
   HWND host_;
   HWND window_ = nullptr;
   HWND progressBar_ = nullptr;
