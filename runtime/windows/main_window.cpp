@@ -58,16 +58,13 @@ void MainWindow::FormCreate() {
                             reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), LoadIconW(nullptr, IDI_APPLICATION)});
 
   const MainWindowSettings geometry = readMainWindowSettings(settings);
-  minWidth_ = geometry.minWidth;
-  minHeight_ = geometry.minHeight;
-  maxWidth_ = geometry.maxWidth;
-  maxHeight_ = geometry.maxHeight;
+  limits_ = geometry.limits();
   maximized_ = geometry.maximized;
 
   // Width and Height are the outer size. Top and Left never decide the place: centred on the
   // desktop, or where the system puts it.
-  const int width = geometry.limits().width(geometry.width);
-  const int height = geometry.limits().height(geometry.height);
+  const int width = limits_.width(geometry.width);
+  const int height = limits_.height(geometry.height);
   int left = CW_USEDEFAULT, top = CW_USEDEFAULT;
   if (geometry.placement == WindowPlacement::DesktopCenter) {
     left = GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2;
@@ -85,7 +82,7 @@ void MainWindow::FormCreate() {
 
   EdgeBrowser& browser = browserForm_->edgeBrowser();
   browserPort_ = std::make_unique<WindowsBrowserPort>(browser);
-  windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, geometry.limits(),
+  windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, limits_,
                                                     geometry.border);
 
   MenuEvents menuEvents;
@@ -203,10 +200,10 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      if (minWidth_ > 0) info->ptMinTrackSize.x = minWidth_;
-      if (minHeight_ > 0) info->ptMinTrackSize.y = minHeight_;
-      if (maxWidth_ > 0) info->ptMaxTrackSize.x = maxWidth_;
-      if (maxHeight_ > 0) info->ptMaxTrackSize.y = maxHeight_;
+      if (limits_.minWidth > 0) info->ptMinTrackSize.x = limits_.minWidth;
+      if (limits_.minHeight > 0) info->ptMinTrackSize.y = limits_.minHeight;
+      if (limits_.maxWidth > 0) info->ptMaxTrackSize.x = limits_.maxWidth;
+      if (limits_.maxHeight > 0) info->ptMaxTrackSize.y = limits_.maxHeight;
       return 0;
     }
     case WM_SIZE:

@@ -43,7 +43,7 @@ class MainWindow {
 
   const StartupContext& context_;
   HWND window_ = nullptr;
-  int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;  // 0: no limit
+  SizeLimits limits_;
   bool maximized_ = false;
 
   bool canClose_ = false;

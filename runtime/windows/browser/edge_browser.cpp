@@ -584,41 +584,43 @@ void EdgeBrowser::setZoomFactor(double factor) {
   if (controller_) RecordResult(controller_->put_ZoomFactor(factor));
 }
 
+namespace {
+
+// Each setting's read and write on the settings object.
+struct SettingAccess {
+  HRESULT (STDMETHODCALLTYPE ICoreWebView2Settings::*get)(BOOL*);
+  HRESULT (STDMETHODCALLTYPE ICoreWebView2Settings::*put)(BOOL);
+};
+
+SettingAccess accessOf(BrowserSetting which) {
+  using S = ICoreWebView2Settings;
+  switch (which) {
+    case BrowserSetting::BuiltInErrorPageEnabled: return {&S::get_IsBuiltInErrorPageEnabled, &S::put_IsBuiltInErrorPageEnabled};
+    case BrowserSetting::DefaultContextMenusEnabled:
+      return {&S::get_AreDefaultContextMenusEnabled, &S::put_AreDefaultContextMenusEnabled};
+    case BrowserSetting::DefaultScriptDialogsEnabled:
+      return {&S::get_AreDefaultScriptDialogsEnabled, &S::put_AreDefaultScriptDialogsEnabled};
+    case BrowserSetting::DevToolsEnabled: return {&S::get_AreDevToolsEnabled, &S::put_AreDevToolsEnabled};
+    case BrowserSetting::ScriptEnabled: return {&S::get_IsScriptEnabled, &S::put_IsScriptEnabled};
+    case BrowserSetting::StatusBarEnabled: return {&S::get_IsStatusBarEnabled, &S::put_IsStatusBarEnabled};
+    case BrowserSetting::WebMessageEnabled: return {&S::get_IsWebMessageEnabled, &S::put_IsWebMessageEnabled};
+    case BrowserSetting::ZoomControlEnabled: break;
+  }
+  return {&S::get_IsZoomControlEnabled, &S::put_IsZoomControlEnabled};
+}
+
+}  // namespace
+
 bool EdgeBrowser::setting(BrowserSetting which) {
   if (!settings_) throw EdgeError(kNotInstantiated, E_FAIL);
-  ICoreWebView2Settings* s = settings_.get();
   BOOL value = FALSE;
-  HRESULT result = E_FAIL;
-  switch (which) {
-    case BrowserSetting::BuiltInErrorPageEnabled: result = s->get_IsBuiltInErrorPageEnabled(&value); break;
-    case BrowserSetting::DefaultContextMenusEnabled: result = s->get_AreDefaultContextMenusEnabled(&value); break;
-    case BrowserSetting::DefaultScriptDialogsEnabled: result = s->get_AreDefaultScriptDialogsEnabled(&value); break;
-    case BrowserSetting::DevToolsEnabled: result = s->get_AreDevToolsEnabled(&value); break;
-    case BrowserSetting::ScriptEnabled: result = s->get_IsScriptEnabled(&value); break;
-    case BrowserSetting::StatusBarEnabled: result = s->get_IsStatusBarEnabled(&value); break;
-    case BrowserSetting::WebMessageEnabled: result = s->get_IsWebMessageEnabled(&value); break;
-    case BrowserSetting::ZoomControlEnabled: result = s->get_IsZoomControlEnabled(&value); break;
-  }
-  if (!RecordResult(result)) throw EdgeError(kNotInstantiated, E_FAIL);
+  if (!RecordResult((settings_.get()->*accessOf(which).get)(&value))) throw EdgeError(kNotInstantiated, E_FAIL);
   return value;
 }
 
 void EdgeBrowser::setSetting(BrowserSetting which, bool on) {
   if (!settings_) throw EdgeError(kNotInstantiated, E_FAIL);
-  ICoreWebView2Settings* s = settings_.get();
-  const BOOL value = on;
-  HRESULT result = E_FAIL;
-  switch (which) {
-    case BrowserSetting::BuiltInErrorPageEnabled: result = s->put_IsBuiltInErrorPageEnabled(value); break;
-    case BrowserSetting::DefaultContextMenusEnabled: result = s->put_AreDefaultContextMenusEnabled(value); break;
-    case BrowserSetting::DefaultScriptDialogsEnabled: result = s->put_AreDefaultScriptDialogsEnabled(value); break;
-    case BrowserSetting::DevToolsEnabled: result = s->put_AreDevToolsEnabled(value); break;
-    case BrowserSetting::ScriptEnabled: result = s->put_IsScriptEnabled(value); break;
-    case BrowserSetting::StatusBarEnabled: result = s->put_IsStatusBarEnabled(value); break;
-    case BrowserSetting::WebMessageEnabled: result = s->put_IsWebMessageEnabled(value); break;
-    case BrowserSetting::ZoomControlEnabled: result = s->put_IsZoomControlEnabled(value); break;
-  }
-  RecordResult(result);
+  RecordResult((settings_.get()->*accessOf(which).put)(on ? TRUE : FALSE));
 }
 
 }  // namespace lumarin
