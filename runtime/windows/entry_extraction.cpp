@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
+#include "core/archive/placed_copy.h"
 #include "core/ports/files.h"
 #include "platform/windows/system_error.h"
 #include "platform/windows/wide.h"
@@ -39,13 +42,11 @@ class FileSink : public ByteSink {
   throw FileError("Cannot create file \"" + path + "\". " + win::describeSystemError(error));
 }
 
-}  // namespace
-
-void extractEntryIfMissing(const ZipArchive& archive, std::string_view entry, const std::string& path) {
-  const std::wstring target = win::widen(path);
-  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return;
-
-  const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+// The entry written whole to a temporary file beside path; nothing (and no file left) when the
+// entry is missing or unreadable. Throws FileError when the file cannot be written.
+std::optional<std::wstring> writeTemporaryCopy(const ZipArchive& archive, std::string_view entry,
+                                               const std::string& path) {
+  const std::wstring temporary = win::widen(path) + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) cannotCreate(path, GetLastError());
 
@@ -57,13 +58,69 @@ void extractEntryIfMissing(const ZipArchive& archive, std::string_view entry, co
   if (error != ERROR_SUCCESS || result != ExtractResult::Ok) {
     DeleteFileW(temporary.c_str());
     if (error != ERROR_SUCCESS) cannotCreate(path, error);
+    return std::nullopt;
+  }
+  return temporary;
+}
+
+// Whether the file at target holds the entry's bytes; false when it cannot be read.
+bool holdsEntry(const std::wstring& target, const ZipEntry& entry) {
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool same = false;
+  if (GetFileSizeEx(file, &size) && mayBeSameAsEntry(entry, static_cast<std::uint64_t>(size.QuadPart))) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+    std::size_t filled = 0;
+    DWORD got = 0;
+    while (filled < bytes.size() &&
+           ReadFile(file, bytes.data() + filled, static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30)),
+                    &got, nullptr) &&
+           got > 0) {
+      filled += got;
+    }
+    same = filled == bytes.size() && isSameAsEntry(entry, bytes);
+  }
+  CloseHandle(file);
+  return same;
+}
+
+}  // namespace
+
+void extractEntryIfMissing(const ZipArchive& archive, std::string_view entry, const std::string& path) {
+  const std::wstring target = win::widen(path);
+  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+
+  const std::optional<std::wstring> temporary = writeTemporaryCopy(archive, entry, path);
+  if (!temporary) return;
+  // No replacing: a copy that got there first keeps its file.
+  if (!MoveFileExW(temporary->c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    DeleteFileW(temporary->c_str());
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) cannotCreate(path, error);
+  }
+}
+
+void placeEntry(const ZipArchive& archive, std::string_view entry, const std::string& path) {
+  const std::wstring target = win::widen(path);
+  if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    extractEntryIfMissing(archive, entry, path);
     return;
   }
-  // No replacing: a copy that got there first keeps its file.
-  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    error = GetLastError();
-    DeleteFileW(temporary.c_str());
-    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) cannotCreate(path, error);
+  const int index = archive.FindFile(entry);
+  if (index < 0 || holdsEntry(target, archive.entries()[static_cast<std::size_t>(index)])) return;
+
+  std::optional<std::wstring> temporary;
+  try {
+    temporary = writeTemporaryCopy(archive, entry, path);
+  } catch (const FileError&) {
+    return;  // the old file stays in use
+  }
+  if (!temporary) return;
+  // A file a running copy has loaded cannot be replaced; it stays, and so does this copy's start.
+  if (!MoveFileExW(temporary->c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temporary->c_str());
   }
 }
 

@@ -56,7 +56,7 @@ StartupOutcome InitializeRuntime(StartupContext& context, StylePort* styles) {
   context.AppWin64Dir = context.AppDataDir + "Win64\\";
   context.WebView2LoaderPath = context.AppWin64Dir + std::string(kLoaderEntryName);
   createFolders(context.AppWin64Dir);
-  extractEntryIfMissing(*context.AppArchive, kLoaderEntryName, context.WebView2LoaderPath);
+  placeEntry(*context.AppArchive, kLoaderEntryName, context.WebView2LoaderPath);
 
   for (const EnvironmentSetting& variable :
        browserEnvironment(context.AppWin64Dir, readAppString(context.AppSettings, AppKeys::WebviewArguments))) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/archive/pkware_cipher.h"
+#include "core/archive/placed_copy.h"
 #include "core/archive/zip_format.h"
 #include "core/archive/zip_writer.h"
 #include "tests/unit/archive_fixtures.h"
@@ -59,4 +60,16 @@ TEST(ArchiveWriter, DosStamps) {
   auto t = DosDateTime::from(2024, 5, 6, 7, 8, 11);
   EXPECT_EQ(t.time, 7 << 11 | 8 << 5 | 5);
   EXPECT_EQ(t.date, 44 << 9 | 5 << 5 | 6);
+}
+
+// A file placed earlier counts as the entry only with the entry's size and CRC-32.
+TEST(ArchivePlacedCopy, SameOnlyWithSizeAndCrc) {
+  Bytes data = packerArchive({{"loader.dll", "MZ version 2"}}, "pw");
+  ZipArchive zip = ZipArchive::open(data);
+  const ZipEntry& entry = zip.entries().at(0);
+  const auto bytes = [](std::string_view text) { return Bytes(text.begin(), text.end()); };
+  EXPECT_TRUE(isSameAsEntry(entry, bytes("MZ version 2")));
+  EXPECT_FALSE(isSameAsEntry(entry, bytes("MZ version 1"))) << "same size, other bytes";
+  EXPECT_FALSE(isSameAsEntry(entry, bytes("MZ version 10")));
+  EXPECT_FALSE(isSameAsEntry(entry, bytes("")));
 }
