@@ -109,9 +109,57 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
   std::vector<Frame> stack_;
 };
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The UTF-16 unit of a "\uXXXX" escape starting at text[at]; -1 when there is none.
+int escapedUnit(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  int unit = 0;
+  for (std::size_t i = at + 2; i < at + 6; ++i) {
+    const int digit = hexDigit(text[i]);
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+// Browsers write a string cut inside a surrogate pair (JSON.stringify of half an emoji) as a lone
+// "\ud800"-style escape, which the reader refuses. Each lone half becomes "\ufffd" (same length);
+// nothing when the text has none.
+std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text) {
+  std::optional<std::string> patched;
+  for (std::size_t i = text.find('\\'); i != std::string_view::npos; i = text.find('\\', i)) {
+    const int unit = escapedUnit(text, i);
+    if (unit < 0) {
+      i += 2;  // another escape: skip its backslash and the character it escapes
+      continue;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      const int next = escapedUnit(text, i + 6);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        i += 12;  // a whole pair
+        continue;
+      }
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+      if (!patched) patched.emplace(text);
+      patched->replace(i + 2, 4, "fffd");
+    }
+    i += 6;
+  }
+  return patched;
+}
+
 }  // namespace
 
 std::optional<JsonValue> parseJson(std::string_view text) {
+  const std::optional<std::string> patched = withLoneSurrogatesReplaced(text);
+  if (patched) text = *patched;
   Builder builder;
   bool ok = false;
   try {

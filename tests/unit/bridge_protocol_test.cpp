@@ -167,6 +167,29 @@ TEST(BridgeProtocolJson, NumbersKeepTheirTextAndDepthIsBounded) {
   EXPECT_FALSE(parseJson("[1] x"));
 }
 
+// JSON.stringify writes half a surrogate pair as a lone escape; each lone half reads as U+FFFD.
+TEST(BridgeProtocolJson, LoneSurrogateEscapesReadAsReplacementCharacters) {
+  const std::string r = "\xEF\xBF\xBD";
+  const struct {
+    const char* json;
+    std::string text;
+  } cases[] = {
+      {R"(["a\ud800"])", "a" + r},
+      {R"(["\udc00b"])", r + "b"},
+      {R"(["\uD83D\uDE00\ud83d"])", "\xF0\x9F\x98\x80" + r},
+      {R"(["\ud800\ud800\ude00"])", r + "\xF0\x90\x88\x80"},
+      {R"(["\\ud800"])", "\\ud800"},  // an escaped backslash, not an escape
+      {R"(["\ud800\n"])", r + "\n"},
+  };
+  for (const auto& c : cases) {
+    auto v = parseJson(c.json);
+    ASSERT_TRUE(v) << c.json;
+    EXPECT_EQ(v->items().at(0).text(), c.text) << c.json;
+  }
+  BridgeHarness h;
+  EXPECT_EQ(h.call(10001, R"({"cut": "\ud83d"})"), BridgeHarness::resolved("\"2023.21\""));
+}
+
 TEST(BridgeProtocolPageScript, EmbeddedTextIsTheSourceFile) {
   std::ifstream in(std::string(LUMARIN_SOURCE_DIR) + "/core/bridge/page_script/vimo.js", std::ios::binary);
   std::string source((std::istreambuf_iterator<char>(in)), {});
