@@ -50,6 +50,7 @@ RegistryPort::ReadResult WindowsRegistryPort::readValue(std::string_view key, st
   if (RegQueryValueExW(opened.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
     return {ReadStatus::NoValue, {}};
   }
+  if (size == 0) return {ReadStatus::Empty, {}};
   if (type != REG_SZ && type != REG_EXPAND_SZ) return {ReadStatus::NotText, {}};
   // The value may change between the two queries: grow until it fits.
   std::wstring text;

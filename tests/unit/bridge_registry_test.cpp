@@ -41,6 +41,7 @@ class FakeRegistry : public RegistryPort {
     if (k == keys.end()) return {ReadStatus::KeyUnavailable, ""};
     auto v = k->second.find(std::string(name));
     if (v == k->second.end()) return {ReadStatus::NoValue, ""};
+    if (v->second.data.empty()) return {ReadStatus::Empty, ""};
     return {v->second.text ? ReadStatus::Text : ReadStatus::NotText, v->second.data};
   }
   bool valueExists(std::string_view key, std::string_view name) override {
@@ -197,6 +198,9 @@ TEST_F(BridgeRegistry, PlatformFailures) {
   registry.keys["K"]["dword"] = FakeRegistry::Value{false, "\x01"};
   EXPECT_EQ(h.call(13002, R"({"key": "K", "name": "dword"})"), "");
   EXPECT_EQ(h.call(13003, R"({"key": "K", "name": "dword"})"), kTrue);
+  // Empty data reads as the empty text whatever the value's type.
+  registry.keys["K"]["none"] = FakeRegistry::Value{false, ""};
+  EXPECT_EQ(h.call(13002, R"({"key": "K", "name": "none"})"), kEmpty);
   registry.failWrites = true;
   EXPECT_EQ(h.call(13001, R"({"key": "K", "name": "n", "value": "v"})"), "");
   EXPECT_EQ(h.call(13001, R"({"key": "K", "name": "n", "value": {}})"), "");

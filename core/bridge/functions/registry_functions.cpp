@@ -70,6 +70,7 @@ void RegistryFunctions::readValue(HostCall& call) {
   if (!target) return;
   if (!target->addressable) return call.ResolveCall(StrUtils::StringToJsonString(""));
   RegistryPort::ReadResult read = context_.registry->readValue(target->key, target->name);
+  // Empty data of any type reads as the empty text; other data that is not a string ends the call.
   if (read.status == RegistryPort::ReadStatus::NotText) throw std::runtime_error("registry value is not a string");
   std::string text;
   if (read.status == RegistryPort::ReadStatus::Text) {

@@ -15,7 +15,8 @@ namespace lumarin {
 class RegistryPort {
  public:
   enum class WriteOutcome { Written, KeyUnavailable, Failed };
-  enum class ReadStatus { KeyUnavailable, NoValue, Text, NotText };
+  // Empty: the value exists and holds no data, whatever its type; NotText: data of another type.
+  enum class ReadStatus { KeyUnavailable, NoValue, Empty, Text, NotText };
   struct ReadResult {
     ReadStatus status = ReadStatus::KeyUnavailable;
     std::string text;  // Text: the stored string (plain or expandable, unexpanded)
