@@ -37,6 +37,13 @@ bool opensInNewProcess(std::string_view address) {
   return address.size() >= 5 && equalsIgnoreAsciiCase(address.substr(0, 5), "file:");
 }
 
+bool opensInDefaultApplication(std::string_view address) {
+  for (std::string_view scheme : {"http:", "https:", "mailto:"}) {
+    if (address.size() >= scheme.size() && equalsIgnoreAsciiCase(address.substr(0, scheme.size()), scheme)) return true;
+  }
+  return false;
+}
+
 std::string childWindowParameters(std::string_view appId, std::string_view address) {
   std::string out;
   appendQuoted(out, appId);

@@ -1,11 +1,7 @@
 #include "runtime/linux/main_window.h"
 
-#include <algorithm>
-
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
-#include "core/serving/app_scheme.h"
-#include "core/settings/app_keys.h"
 
 namespace lumarin {
 
@@ -20,46 +16,32 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::FormCreate() {
-  canClose_ = false;
   const IniStore& settings = state_.AppSettings;
   const AppIdentity& identity = state_.identity;
   const MainWindowSettings geometry = readMainWindowSettings(settings);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
 
+  BrowserFormFields fields = browserFormFields(*state_.AppArchive, settings, identity, state_.launch, state_.exePath);
   browserForm_ = std::make_unique<BrowserForm>(
-      browserFormFields(*state_.AppArchive, settings, identity, state_.launch, state_.exePath),
-      WebKitSetup{state_.browserDataDir, state_.browserCacheDir, state_.webkitOptions});
+      fields, WebKitSetup{state_.browserDataDir, state_.browserCacheDir, state_.webkitOptions});
   gtk_container_add(GTK_CONTAINER(window_), browserForm_->widget());
 
-  BrowserControl& browser = browserForm_->EdgeBrowser();
+  BrowserControl& browser = browserForm_->control();
   browserPort_ = std::make_unique<LinuxBrowserPort>(browser);
-  windowPort_ = std::make_unique<LinuxWindowPort>(
-      GTK_WINDOW(window_), browser,
-      geometry.limits());
-
-  BridgeContext context;
-  context.ExeZip = &*state_.AppArchive;
-  context.ProjectINI = &settings;
-  context.InFullscreen = geometry.fullScreen;
-  context.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
-  context.AppExecutableDir = state_.programFolder;
-  context.browser = browserPort_.get();
-  context.files = &filePort_;
-  context.system = &systemPort_;
-  context.styles = &stylePort_;
+  windowPort_ = std::make_unique<LinuxWindowPort>(GTK_WINDOW(window_), browser, geometry.limits());
   dialogPort_ = std::make_unique<LinuxDialogPort>(GTK_WINDOW(window_));
-  context.dialogs = dialogPort_.get();
-  context.window = windowPort_.get();
-  // The app's documents are served on the app scheme and known to the bridge by their file address.
-  browserExternalModule_ = std::make_unique<BrowserExternalModule>(std::move(context), std::vector<std::string>{"file://"});
 
-  browser.OnWebMessageReceived = [this](const std::string& json, const std::string& source) {
-    if (browserExternalModule_) {
-      browserExternalModule_->EdgeBrowserWebMessageReceived(json, toFileAddress(source).value_or(source));
-    }
-  };
-  browser.OnDocumentTitleChanged = [this](const std::string& title) { EdgeBrowserDocumentTitleChanged(title); };
+  ShellSetup setup;
+  setup.fields = std::move(fields);
+  setup.settings = &settings;
+  setup.bridge.files = &filePort_;
+  setup.bridge.system = &systemPort_;
+  setup.bridge.styles = &stylePort_;
+  setup.bridge.dialogs = dialogPort_.get();
+  setup.bridge.window = windowPort_.get();
+  shell_ = std::make_unique<AppShell>(std::move(setup), *browserPort_, static_cast<ShellHost&>(*this));
+  browserForm_->attach(*shell_);
 
   gtk_window_set_title(GTK_WINDOW(window_), identity.AppName.c_str());
   g_set_application_name(identity.AppName.c_str());
@@ -82,21 +64,22 @@ void MainWindow::FormCreate() {
 
 void MainWindow::show() { gtk_widget_show_all(window_); }
 
-// Every close request reaches the page; only a request after app.close goes through.
-bool MainWindow::FormCloseQuery() {
-  const bool canClose = canClose_;
-  if (browserExternalModule_) browserExternalModule_->raiseCloseQuery();
-  return canClose;
-}
-
 gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
-  return !static_cast<MainWindow*>(self)->FormCloseQuery();
+  auto* form = static_cast<MainWindow*>(self);
+  return !(form->shell_ && form->shell_->closeRequested());
 }
 
-// The close request is handled after the current message has been answered.
-void MainWindow::BrowserExternalModuleAppCloseRequest() {
-  canClose_ = true;
-  gtk_window_close(GTK_WINDOW(window_));
+// From the main loop, once the current message has been handled.
+void MainWindow::postClose() {
+  if (closeSource_ || !window_) return;
+  closeSource_ = g_idle_add(
+      [](gpointer self) -> gboolean {
+        auto* form = static_cast<MainWindow*>(self);
+        form->closeSource_ = 0;
+        if (form->window_) gtk_window_close(GTK_WINDOW(form->window_));
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void MainWindow::onDestroy(GtkWidget*, gpointer self) {
@@ -106,19 +89,34 @@ void MainWindow::onDestroy(GtkWidget*, gpointer self) {
   gtk_main_quit();
 }
 
-// The bridge goes first, then the browser form (which closes the view).
+// The bridge goes first (with the shell), then the browser form (which closes the view).
 void MainWindow::FormClose() {
-  browserExternalModule_.reset();
+  if (closeSource_) {
+    g_source_remove(closeSource_);
+    closeSource_ = 0;
+  }
+  shell_.reset();
   dialogPort_.reset();
   windowPort_.reset();
   browserPort_.reset();
   browserForm_.reset();
 }
 
-void MainWindow::EdgeBrowserDocumentTitleChanged(const std::string& title) {
-  if (window_ && readAppBool(state_.AppSettings, AppKeys::DynamicAppTitle)) {
-    gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
-  }
+void MainWindow::setWindowTitle(const std::string& title) {
+  if (window_) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+}
+
+void MainWindow::hideProgressBar() {
+  if (browserForm_) browserForm_->hideProgressBar();
+}
+
+// The program again with the two arguments of a new window; no shell, no wait. GLib reaps the
+// process through an intermediate child, so it outlives this one.
+void MainWindow::startNewWindowProcess(const std::string& appId, const std::string& address) {
+  const std::string self = "/proc/self/exe";
+  const gchar* argv[] = {self.c_str(), state_.exePath.c_str(), appId.c_str(), address.c_str(), nullptr};
+  g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_FILE_AND_ARGV_ZERO, nullptr, nullptr, nullptr,
+                nullptr);
 }
 
 }  // namespace lumarin

@@ -1,24 +1,24 @@
-// The application's one window: hosts the browser form, owns the bridge, applies the window
-// settings, and leaves the decision to close to the page.
+// The application's one window: hosts the browser form and the shared shell (which owns the
+// bridge), applies the window settings, and leaves the decision to close to the page.
 #pragma once
 #include <gtk/gtk.h>
 
 #include <memory>
 #include <string>
 
-#include "core/bridge/browser_external_module.h"
 #include "core/bridge/system_look_styles.h"
+#include "core/shell/app_shell.h"
+#include "platform/linux/file_system_port.h"
 #include "platform/linux/system_port.h"
-#include "runtime/linux/browser_form.h"
-#include "runtime/linux/browser_port.h"
-#include "runtime/linux/dialog_port.h"
-#include "runtime/linux/file_system_port.h"
+#include "runtime/linux/browser/browser_form.h"
+#include "runtime/linux/browser/browser_port.h"
+#include "runtime/linux/ports/dialog_port.h"
+#include "runtime/linux/ports/window_port.h"
 #include "runtime/linux/startup.h"
-#include "runtime/linux/window_port.h"
 
 namespace lumarin {
 
-class MainWindow {
+class MainWindow : private ShellHost {
  public:
   explicit MainWindow(const RuntimeState& state);
   MainWindow(const MainWindow&) = delete;
@@ -29,17 +29,20 @@ class MainWindow {
 
  private:
   void FormCreate();
-  bool FormCloseQuery();
   void FormClose();
-  void EdgeBrowserDocumentTitleChanged(const std::string& title);
-  void BrowserExternalModuleAppCloseRequest();
+
+  // ShellHost
+  void postClose() override;
+  void setWindowTitle(const std::string& title) override;
+  void hideProgressBar() override;
+  void startNewWindowProcess(const std::string& appId, const std::string& address) override;
 
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
 
   const RuntimeState& state_;
   GtkWidget* window_ = nullptr;
-  bool canClose_ = false;
+  guint closeSource_ = 0;
   std::unique_ptr<BrowserForm> browserForm_;
   std::unique_ptr<LinuxBrowserPort> browserPort_;
   LinuxFileSystemPort filePort_;
@@ -47,7 +50,7 @@ class MainWindow {
   SystemLookStyles stylePort_;
   std::unique_ptr<LinuxDialogPort> dialogPort_;
   std::unique_ptr<LinuxWindowPort> windowPort_;
-  std::unique_ptr<BrowserExternalModule> browserExternalModule_;
+  std::unique_ptr<AppShell> shell_;
 };
 
 }  // namespace lumarin

@@ -10,7 +10,7 @@
 #include "core/settings/ini_store.h"
 #include "core/startup/app_identity.h"
 #include "core/startup/launch_args.h"
-#include "runtime/linux/webview_arguments.h"
+#include "runtime/linux/browser/webview_arguments.h"
 
 namespace lumarin {
 

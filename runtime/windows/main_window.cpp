@@ -6,8 +6,9 @@
 
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
-#include "core/settings/app_keys.h"
 #include "core/startup/app_identity.h"
+#include "core/startup/launch_args.h"
+#include "platform/windows/sys_utils.h"
 #include "platform/windows/rounded_corners.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/window_class.h"
@@ -50,7 +51,6 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::FormCreate() {
-  canClose_ = false;
   const IniStore& settings = context_.AppSettings;
   const AppIdentity& identity = context_.identity;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -77,54 +77,45 @@ void MainWindow::FormCreate() {
                             styles.style | WS_CLIPCHILDREN, left, top, width, height, nullptr, nullptr, instance, this);
   if (!window_) throw std::runtime_error("cannot create the main window (error " + std::to_string(GetLastError()) + ")");
 
-  browserForm_ = std::make_unique<BrowserForm>(
-      window_, browserFormFields(*context_.AppArchive, settings, identity, context_.launch, context_.exePath));
+  BrowserFormFields fields = browserFormFields(*context_.AppArchive, settings, identity, context_.launch, context_.exePath);
+  browserForm_ = std::make_unique<BrowserForm>(window_, fields);
 
   EdgeBrowser& browser = browserForm_->edgeBrowser();
   browserPort_ = std::make_unique<WindowsBrowserPort>(browser);
-  windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, limits_,
-                                                    geometry.border);
+  windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, limits_, geometry.border);
 
   MenuEvents menuEvents;
   menuEvents.mainMenuItemClick = [this](long long id) {
-    if (browserExternalModule_) browserExternalModule_->raiseMainMenuItemClick(id);
+    if (shell_) shell_->bridge().raiseMainMenuItemClick(id);
   };
   menuEvents.trayMenuItemClick = [this](long long id) {
-    if (browserExternalModule_) browserExternalModule_->raiseTrayMenuItemClick(id);
+    if (shell_) shell_->bridge().raiseTrayMenuItemClick(id);
   };
   menuEvents.trayIconClick = [this] {
-    if (browserExternalModule_) browserExternalModule_->raiseTrayIconClick();
+    if (shell_) shell_->bridge().raiseTrayIconClick();
   };
   menuPort_ = std::make_unique<WindowsMenuPort>(window_, trayTitle(context_.exePath), std::move(menuEvents));
 
-  BridgeContext bridge;
-  bridge.ExeZip = &*context_.AppArchive;
-  bridge.ProjectINI = &settings;
-  bridge.InFullscreen = geometry.fullScreen;
-  bridge.OnAppCloseRequest = [this] { BrowserExternalModuleAppCloseRequest(); };
-  bridge.AppExecutableDir = programFolder(context_.exePath);
-  bridge.pathStyle = PathStyle::Windows;
-  bridge.browser = browserPort_.get();
-  bridge.system = &systemPort_;
-  bridge.files = &filePort_;
-  bridge.window = windowPort_.get();
-  bridge.registry = &registryPort_;
-  bridge.dialogs = &dialogPort_;
-  bridge.menus = menuPort_.get();
-  bridge.styles = &stylePort_;
-  // Replies go only to documents the app serves itself: file addresses.
-  browserExternalModule_ = std::make_unique<BrowserExternalModule>(std::move(bridge), std::vector<std::string>{"file://"});
+  ShellSetup setup;
+  setup.fields = std::move(fields);
+  setup.settings = &settings;
+  setup.bridge.pathStyle = PathStyle::Windows;
+  setup.bridge.system = &systemPort_;
+  setup.bridge.files = &filePort_;
+  setup.bridge.window = windowPort_.get();
+  setup.bridge.registry = &registryPort_;
+  setup.bridge.dialogs = &dialogPort_;
+  setup.bridge.menus = menuPort_.get();
+  setup.bridge.styles = &stylePort_;
+  shell_ = std::make_unique<AppShell>(std::move(setup), *browserPort_, static_cast<ShellHost&>(*this));
 
   notifications_ = std::make_unique<NotificationBalloons>(identity.AppName, [this](const std::string& name) {
-    if (browserExternalModule_) browserExternalModule_->raiseNotificationClick(name);
+    if (shell_) shell_->bridge().raiseNotificationClick(name);
   });
   systemPort_.setNotificationPresenter(
       [this](const Notification& notification) { return notifications_ && notifications_->present(notification); });
 
-  browser.OnWebMessageReceived = [this](ICoreWebView2WebMessageReceivedEventArgs* args) {
-    EdgeBrowserWebMessageReceived(args);
-  };
-  browser.OnDocumentTitleChanged = [this](const std::string& title) { EdgeBrowserDocumentTitleChanged(title); };
+  browserForm_->attach(*shell_);
 }
 
 void MainWindow::show() {
@@ -133,57 +124,31 @@ void MainWindow::show() {
   SetForegroundWindow(window_);
 }
 
-// Every close request reaches the page; only a request after app.close goes through.
-bool MainWindow::FormCloseQuery() {
-  const bool canClose = canClose_;
-  if (browserExternalModule_) browserExternalModule_->raiseCloseQuery();
-  return canClose;
-}
-
-// The close runs once the page's call has been answered, outside the browser's event.
-void MainWindow::BrowserExternalModuleAppCloseRequest() {
-  canClose_ = true;
+// After the current message has been handled, outside the browser's event.
+void MainWindow::postClose() {
   if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
-// The bridge goes first, then the browser form (which closes the web view).
+// The bridge goes first (with the shell), then the browser form (which closes the web view).
 void MainWindow::FormClose() {
   notifications_.reset();
-  browserExternalModule_.reset();
+  shell_.reset();
   menuPort_.reset();
   windowPort_.reset();
   browserPort_.reset();
   browserForm_.reset();
 }
 
-void MainWindow::EdgeBrowserDocumentTitleChanged(const std::string& title) {
-  if (window_ && readAppBool(context_.AppSettings, AppKeys::DynamicAppTitle)) {
-    SetWindowTextW(window_, win::widen(title).c_str());
-  }
+void MainWindow::setWindowTitle(const std::string& title) {
+  if (window_) SetWindowTextW(window_, win::widen(title).c_str());
 }
 
-void MainWindow::EdgeBrowserWebMessageReceived(ICoreWebView2WebMessageReceivedEventArgs* args) {
-  if (!browserExternalModule_ || !args) return;
-  // A call may wait in a message loop of its own (a dialog, an elevated run) where further
-  // messages, app.close included, are handled; the window closes once the outermost one is done.
-  ++messageDepth_;
-  struct Leave {
-    MainWindow& window;
-    ~Leave() {
-      if (--window.messageDepth_ == 0 && window.closePending_ && window.window_) {
-        window.closePending_ = false;
-        PostMessageW(window.window_, WM_CLOSE, 0, 0);
-      }
-    }
-  } leave{*this};
-  LPWSTR json = nullptr;
-  LPWSTR source = nullptr;
-  const bool read = SUCCEEDED(args->get_WebMessageAsJson(&json)) && SUCCEEDED(args->get_Source(&source)) && json;
-  const std::string message = read ? win::narrow(json) : std::string();
-  const std::string sender = read && source ? win::narrow(source) : std::string();
-  CoTaskMemFree(json);
-  CoTaskMemFree(source);
-  if (read) browserExternalModule_->EdgeBrowserWebMessageReceived(message, sender);
+void MainWindow::hideProgressBar() {
+  if (browserForm_) browserForm_->hideProgressBar();
+}
+
+void MainWindow::startNewWindowProcess(const std::string& appId, const std::string& address) {
+  SysUtils::ShellExec(context_.exePath, childWindowParameters(appId, address));
 }
 
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -219,11 +184,7 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (menuPort_ && menuPort_->onCommand(wParam, lParam)) return 0;
       break;
     case WM_CLOSE:
-      if (canClose_ && messageDepth_ > 0) {
-        closePending_ = true;  // a bridge call is still running below this message
-        return 0;
-      }
-      if (FormCloseQuery()) DestroyWindow(window_);
+      if (shell_ && shell_->closeRequested()) DestroyWindow(window_);
       return 0;
     case WM_DESTROY:
       FormClose();

@@ -1,14 +1,14 @@
-// The application's one top-level window: hosts the browser form, wires it to the bridge, applies
-// the window settings and opens the start address. A close request is refused and passed to the
-// page; the window closes only after the page has called app.close.
+// The application's one top-level window: hosts the browser form and the shared shell (which owns
+// the bridge and keeps the close protocol), applies the window settings, and holds the menus, the
+// tray icon and the notification balloons.
 #pragma once
 #include <windows.h>
 
 #include <memory>
 #include <string>
 
-#include "core/bridge/browser_external_module.h"
 #include "core/bridge/system_look_styles.h"
+#include "core/shell/app_shell.h"
 #include "platform/windows/dialog_port.h"
 #include "platform/windows/notification_balloons.h"
 #include "platform/windows/registry_port.h"
@@ -21,7 +21,7 @@
 
 namespace lumarin {
 
-class MainWindow {
+class MainWindow : private ShellHost {
  public:
   explicit MainWindow(const StartupContext& context);
   ~MainWindow();
@@ -35,22 +35,21 @@ class MainWindow {
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void FormCreate();
-  bool FormCloseQuery();
   void FormClose();
-  void EdgeBrowserDocumentTitleChanged(const std::string& title);
-  void BrowserExternalModuleAppCloseRequest();
-  void EdgeBrowserWebMessageReceived(ICoreWebView2WebMessageReceivedEventArgs* args);
+
+  // ShellHost
+  void postClose() override;
+  void setWindowTitle(const std::string& title) override;
+  void hideProgressBar() override;
+  void startNewWindowProcess(const std::string& appId, const std::string& address) override;
 
   const StartupContext& context_;
   HWND window_ = nullptr;
   SizeLimits limits_;
   bool maximized_ = false;
 
-  bool canClose_ = false;
-  int messageDepth_ = 0;      // bridge calls being handled, nested ones included
-  bool closePending_ = false;  // app.close came while a call was still running
   std::unique_ptr<BrowserForm> browserForm_;
-  std::unique_ptr<BrowserExternalModule> browserExternalModule_;
+  std::unique_ptr<AppShell> shell_;
   std::unique_ptr<WindowsBrowserPort> browserPort_;
   std::unique_ptr<WindowsWindowPort> windowPort_;
   std::unique_ptr<NotificationBalloons> notifications_;

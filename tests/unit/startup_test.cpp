@@ -46,6 +46,10 @@ TEST(StartupLaunch, NewProcessForFileAddresses) {
     EXPECT_TRUE(opensInNewProcess(address)) << address;
   for (const char* address : {"", "fil", "https://example.com/", " file:///x", "about:blank", "lumarin://app/x"})
     EXPECT_FALSE(opensInNewProcess(address)) << address;
+  for (const char* address : {"http://example.com/", "HTTPS://example.com/", "mailto:a@b.c"})
+    EXPECT_TRUE(opensInDefaultApplication(address)) << address;
+  for (const char* address : {"http", "javascript:alert(1)", "data:text/html,x", "file:///x", "httpx://y", "blob:x"})
+    EXPECT_FALSE(opensInDefaultApplication(address)) << address;
 }
 
 TEST(StartupLaunch, ChildParametersSurviveTheCommandLineSplitter) {

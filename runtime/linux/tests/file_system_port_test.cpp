@@ -1,4 +1,4 @@
-#include "runtime/linux/file_system_port.h"
+#include "platform/linux/file_system_port.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

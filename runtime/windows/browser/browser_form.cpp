@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/bridge/page_script.h"
-#include "core/browser/document_script.h"
-#include "core/startup/launch_args.h"
-#include "platform/windows/sys_utils.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/window_class.h"
 #include "runtime/windows/browser/resource_serving.h"
@@ -21,13 +17,12 @@ namespace {
 constexpr wchar_t kClassName[] = L"LumarinBrowserForm";
 constexpr int kProgressBarHeight = 4;
 constexpr UINT kMarqueeIntervalMs = 30;
-constexpr COREWEBVIEW2_WEB_RESOURCE_CONTEXT kAllResources = 0;
 
 
 }  // namespace
 
-BrowserForm::BrowserForm(HWND host, BrowserFormFields fields)
-    : fields_(std::move(fields)), host_(host) {
+BrowserForm::BrowserForm(HWND host, const BrowserFormFields& fields)
+    : serving_{fields.exeZip, fields.appDirName, fields.appDirPath, PathStyle::Windows}, host_(host) {
   static const bool controlsReady = [] {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
     return InitCommonControlsEx(&controls) != FALSE;
@@ -45,8 +40,18 @@ BrowserForm::BrowserForm(HWND host, BrowserFormFields fields)
 
   try {
     edgeBrowser_ = std::make_unique<EdgeBrowser>();
-    edgeBrowser_->OnCreateWebViewCompleted = [this](HRESULT result) { EdgeBrowserCreateWebViewCompleted(result); };
-    edgeBrowser_->OnNavigationCompleted = [this](bool, COREWEBVIEW2_WEB_ERROR_STATUS) { EdgeBrowserNavigationCompleted(); };
+    edgeBrowser_->OnCreateWebViewCompleted = [this](HRESULT result) {
+      if (shell_) shell_->browserCreated(SUCCEEDED(result));
+    };
+    edgeBrowser_->OnNavigationCompleted = [this](bool, COREWEBVIEW2_WEB_ERROR_STATUS) {
+      if (shell_) shell_->navigationCompleted();
+    };
+    edgeBrowser_->OnDocumentTitleChanged = [this](const std::string& title) {
+      if (shell_) shell_->titleChanged(title);
+    };
+    edgeBrowser_->OnWebMessageReceived = [this](ICoreWebView2WebMessageReceivedEventArgs* args) {
+      EdgeBrowserWebMessageReceived(args);
+    };
     edgeBrowser_->OnNewWindowRequested = [this](ICoreWebView2NewWindowRequestedEventArgs* args) {
       EdgeBrowserNewWindowRequested(args);
     };
@@ -99,30 +104,7 @@ void BrowserForm::layout() {
   edgeBrowser_->setBounds(RECT{0, 0, client.right, browserBottom});
 }
 
-void BrowserForm::EdgeBrowserCreateWebViewCompleted(HRESULT result) {
-  if (FAILED(result)) return;
-  AddDocumentScript();
-  if (ICoreWebView2Settings* settings = edgeBrowser_->SettingsInterface()) {
-    settings->put_IsScriptEnabled(TRUE);
-    settings->put_IsStatusBarEnabled(FALSE);
-    settings->put_IsWebMessageEnabled(TRUE);
-    settings->put_IsBuiltInErrorPageEnabled(TRUE);
-    settings->put_IsZoomControlEnabled(fields_.allowZoom);
-    settings->put_AreDevToolsEnabled(fields_.allowDebug);
-    settings->put_AreDefaultContextMenusEnabled(fields_.allowContextMenu);
-  }
-  edgeBrowser_->AddWebResourceRequestedFilter("*", kAllResources);
-  if (!fields_.startPageURL.empty()) edgeBrowser_->Navigate(fields_.startPageURL);
-}
-
-void BrowserForm::AddDocumentScript() {
-  if (ICoreWebView2* view = edgeBrowser_->DefaultInterface()) {
-    const std::string script = buildDocumentScript(kVimoExternalJavascript, fields_.webviewJavascript);
-    view->AddScriptToExecuteOnDocumentCreated(win::widen(script).c_str(), nullptr);
-  }
-}
-
-void BrowserForm::EdgeBrowserNavigationCompleted() {
+void BrowserForm::hideProgressBar() {
   if (!progressBarShown_) return;
   progressBarShown_ = false;
   SendMessageW(progressBar_, PBM_SETMARQUEE, FALSE, 0);
@@ -137,9 +119,7 @@ void BrowserForm::EdgeBrowserNewWindowRequested(ICoreWebView2NewWindowRequestedE
   const HRESULT result = args->get_Uri(&uri);
   const std::string address = SUCCEEDED(result) && uri ? win::narrow(uri) : std::string();
   CoTaskMemFree(uri);
-  if (!opensInNewProcess(address)) return;
-  args->put_Handled(TRUE);
-  SysUtils::ShellExec(fields_.exePath, childWindowParameters(fields_.runtimeAppID, address));
+  if (shell_ && shell_->newWindowRequested(address)) args->put_Handled(TRUE);
 }
 
 void BrowserForm::EdgeBrowserPermissionRequested(ICoreWebView2PermissionRequestedEventArgs* args) {
@@ -147,8 +127,19 @@ void BrowserForm::EdgeBrowserPermissionRequested(ICoreWebView2PermissionRequeste
 }
 
 void BrowserForm::EdgeBrowserWebResourceRequested(ICoreWebView2WebResourceRequestedEventArgs* args) {
-  answerWebResourceRequest(args, edgeBrowser_->EnvironmentInterface(),
-                           {fields_.exeZip, fields_.appDirName, fields_.appDirPath, PathStyle::Windows});
+  answerWebResourceRequest(args, edgeBrowser_->EnvironmentInterface(), serving_);
+}
+
+void BrowserForm::EdgeBrowserWebMessageReceived(ICoreWebView2WebMessageReceivedEventArgs* args) {
+  if (!shell_ || !args) return;
+  LPWSTR json = nullptr;
+  LPWSTR source = nullptr;
+  const bool read = SUCCEEDED(args->get_WebMessageAsJson(&json)) && SUCCEEDED(args->get_Source(&source)) && json;
+  const std::string message = read ? win::narrow(json) : std::string();
+  const std::string sender = read && source ? win::narrow(source) : std::string();
+  CoTaskMemFree(json);
+  CoTaskMemFree(source);
+  if (read) shell_->webMessageReceived(message, sender);
 }
 
 }  // namespace lumarin

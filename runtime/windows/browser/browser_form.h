@@ -1,7 +1,7 @@
 // The browser form: a borderless child window filling its host, holding the browser control and a
-// thin marquee bar along the bottom until the first navigation completes. It prepares the web view
-// (document script, settings, request filter), answers file requests, grants permissions, sends
-// new windows for app addresses to a new process, and opens the start address.
+// thin marquee bar along the bottom until the first navigation completes. It answers file
+// requests, grants permissions and passes the control's other events to the shell, which prepares
+// the web view, sends new windows for app addresses to a new process and opens the start address.
 #pragma once
 #include <windows.h>
 
@@ -10,6 +10,8 @@
 
 #include "core/archive/zip_reader.h"
 #include "core/browser/browser_form_fields.h"
+#include "core/serving/file_answer.h"
+#include "core/shell/app_shell.h"
 #include "runtime/windows/browser/edge_browser.h"
 
 namespace lumarin {
@@ -17,8 +19,8 @@ namespace lumarin {
 class BrowserForm {
  public:
   // Creates the form inside host; the web view's creation starts at once and completes from the
-  // message loop.
-  BrowserForm(HWND host, BrowserFormFields fields);
+  // message loop: attach the shell before the loop runs.
+  BrowserForm(HWND host, const BrowserFormFields& fields);
   ~BrowserForm();
   BrowserForm(const BrowserForm&) = delete;
   BrowserForm& operator=(const BrowserForm&) = delete;
@@ -27,23 +29,24 @@ class BrowserForm {
   EdgeBrowser& edgeBrowser() { return *edgeBrowser_; }
   // Fills the host's client area.
   void fit();
+  void attach(AppShell& shell) { shell_ = &shell; }
+  void hideProgressBar();
 
  private:
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void layout();
-  void EdgeBrowserCreateWebViewCompleted(HRESULT result);
-  void EdgeBrowserNavigationCompleted();
   void EdgeBrowserNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args);
   void EdgeBrowserPermissionRequested(ICoreWebView2PermissionRequestedEventArgs* args);
   void EdgeBrowserWebResourceRequested(ICoreWebView2WebResourceRequestedEventArgs* args);
-  void AddDocumentScript();
+  void EdgeBrowserWebMessageReceived(ICoreWebView2WebMessageReceivedEventArgs* args);
 
-  BrowserFormFields fields_;
+  FileSources serving_;
   HWND host_;
   HWND window_ = nullptr;
   HWND progressBar_ = nullptr;
   bool progressBarShown_ = true;  // until the first navigation completes (the host may still be hidden)
   std::unique_ptr<EdgeBrowser> edgeBrowser_;
+  AppShell* shell_ = nullptr;
 };
 
 }  // namespace lumarin

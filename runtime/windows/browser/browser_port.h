@@ -1,12 +1,13 @@
-// The bridge's way into the page on Windows: replies posted as JSON, event scripts run.
+// The shell's way into WebView2: navigation, the document script, settings, the request filter,
+// replies posted as JSON and event scripts.
 #pragma once
-#include "core/bridge/ports/browser_port.h"
+#include "core/shell/shell_ports.h"
 #include "platform/windows/wide.h"
 #include "runtime/windows/browser/edge_browser.h"
 
 namespace lumarin {
 
-class WindowsBrowserPort : public BrowserPort {
+class WindowsBrowserPort : public ShellBrowser {
  public:
   explicit WindowsBrowserPort(EdgeBrowser& browser) : browser_(browser) {}
 
@@ -14,8 +15,19 @@ class WindowsBrowserPort : public BrowserPort {
     if (ICoreWebView2* view = browser_.DefaultInterface()) view->PostWebMessageAsJson(win::widen(json).c_str());
   }
   void ExecuteScript(std::string_view script) override { browser_.ExecuteScript(script); }
+  void Navigate(std::string_view address) override { browser_.Navigate(address); }
+  void AddScriptToExecuteOnDocumentCreated(std::string_view script) override {
+    if (ICoreWebView2* view = browser_.DefaultInterface())
+      view->AddScriptToExecuteOnDocumentCreated(win::widen(script).c_str(), nullptr);
+  }
+  void applySetting(BrowserSetting which, bool value) override {
+    if (browser_.SettingsInterface()) browser_.setSetting(which, value);
+  }
+  // Every request of the page, of every kind, comes to the form to be answered.
+  void prepared() override { browser_.AddWebResourceRequestedFilter("*", kAllResources); }
 
  private:
+  static constexpr COREWEBVIEW2_WEB_RESOURCE_CONTEXT kAllResources = 0;
   EdgeBrowser& browser_;
 };
 

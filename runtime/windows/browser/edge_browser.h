@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/browser/browser_settings.h"
 #include "platform/windows/webview2/webview2_interfaces.h"
 #include "runtime/windows/browser/com_ref.h"
 
@@ -30,18 +31,6 @@ class EdgeError : public std::runtime_error {
 
  private:
   HRESULT errorCode_;
-};
-
-// The eight switches of the web view's settings object.
-enum class BrowserSetting {
-  BuiltInErrorPageEnabled,
-  DefaultContextMenusEnabled,
-  DefaultScriptDialogsEnabled,
-  DevToolsEnabled,
-  ScriptEnabled,
-  StatusBarEnabled,
-  WebMessageEnabled,
-  ZoomControlEnabled,
 };
 
 // Sent to the top-level window with a key message (LPARAM: const MSG*) when the page has the focus;

@@ -1,14 +1,15 @@
 // The browser form: the browser control with a pulsing bar below it until the first page has
-// loaded; it prepares the view (document script, settings, serving) and opens the start address.
+// loaded. It sets up the engine (data folders, app scheme, notification permission) and passes
+// the control's events to the shell, which prepares the view and opens the start address.
 #pragma once
 #include <gtk/gtk.h>
 
 #include <string>
 
-#include "core/archive/zip_reader.h"
 #include "core/browser/browser_form_fields.h"
-#include "runtime/linux/browser_control.h"
-#include "runtime/linux/webview_arguments.h"
+#include "core/shell/app_shell.h"
+#include "runtime/linux/browser/browser_control.h"
+#include "runtime/linux/browser/webview_arguments.h"
 
 namespace lumarin {
 
@@ -21,29 +22,30 @@ struct WebKitSetup {
 
 class BrowserForm {
  public:
-  BrowserForm(BrowserFormFields fields, WebKitSetup setup);
+  // The view is created on the first turn of the main loop; attach the shell before that.
+  BrowserForm(const BrowserFormFields& fields, WebKitSetup setup);
   BrowserForm(const BrowserForm&) = delete;
   BrowserForm& operator=(const BrowserForm&) = delete;
   ~BrowserForm();
 
   // The form's widget, to be put into the host window.
   GtkWidget* widget() const { return box_; }
-  BrowserControl& EdgeBrowser() { return edgeBrowser_; }
+  BrowserControl& control() { return browserControl_; }
+  void attach(AppShell& shell) { shell_ = &shell; }
+  void hideProgressBar();
 
  private:
-  void EdgeBrowserCreateWebViewCompleted(bool succeeded);
-  void EdgeBrowserNavigationCompleted();
-  void EdgeBrowserNewWindowRequested(const std::string& address);
-  void AddDocumentScript();
+  void createWebViewCompleted(bool succeeded);
+  void newWindowRequested(const std::string& address);
   static gboolean pulse(gpointer self);
 
-  BrowserFormFields fields_;
   WebKitSetup setup_;
   GtkWidget* box_ = nullptr;
   GtkWidget* progressBar_ = nullptr;
   guint pulseSource_ = 0;
   WebKitWebContext* context_ = nullptr;
-  BrowserControl edgeBrowser_;
+  BrowserControl browserControl_;
+  AppShell* shell_ = nullptr;
 };
 
 }  // namespace lumarin

@@ -1,15 +1,10 @@
-#include "runtime/linux/browser_form.h"
+#include "runtime/linux/browser/browser_form.h"
 
 #include <gio/gio.h>
-#include <strings.h>
 
-#include <cstring>
-
-#include "core/bridge/page_script.h"
-#include "core/browser/document_script.h"
 #include "core/serving/app_scheme.h"
 #include "core/startup/launch_args.h"
-#include "runtime/linux/scheme_handler.h"
+#include "runtime/linux/browser/resource_serving.h"
 
 namespace lumarin {
 
@@ -31,24 +26,9 @@ constexpr std::string_view kNotificationPermissionScript = R"js((() => {
 })();
 )js";
 
-// Starts the program again with the two arguments of a new window; no shell, no wait. GLib reaps
-// the process through an intermediate child, so it outlives this one.
-void startNewWindowProcess(const std::string& exePath, const std::string& appId, const std::string& address) {
-  const std::string self = "/proc/self/exe";
-  const gchar* argv[] = {self.c_str(), exePath.c_str(), appId.c_str(), address.c_str(), nullptr};
-  g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_FILE_AND_ARGV_ZERO, nullptr, nullptr, nullptr,
-                nullptr);
-}
-
-bool hasScheme(const std::string& address, const char* scheme) {
-  const std::size_t length = std::strlen(scheme);
-  return address.size() > length && strncasecmp(address.c_str(), scheme, length) == 0 && address[length] == ':';
-}
-
 }  // namespace
 
-BrowserForm::BrowserForm(BrowserFormFields fields, WebKitSetup setup)
-    : fields_(std::move(fields)), setup_(std::move(setup)) {
+BrowserForm::BrowserForm(const BrowserFormFields& fields, WebKitSetup setup) : setup_(std::move(setup)) {
   box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   g_object_ref_sink(box_);
 
@@ -68,7 +48,7 @@ BrowserForm::BrowserForm(BrowserFormFields fields, WebKitSetup setup)
       nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  registerAppScheme(context_, {fields_.exeZip, fields_.appDirName, fields_.appDirPath, PathStyle::Posix});
+  registerAppScheme(context_, {fields.exeZip, fields.appDirName, fields.appDirPath, PathStyle::Posix});
   // Notification.requestPermission() without a user gesture never reaches the host: grant ahead.
   g_signal_connect(context_, "initialize-notification-permissions",
                    G_CALLBACK(+[](WebKitWebContext* context, gpointer) {
@@ -80,37 +60,37 @@ BrowserForm::BrowserForm(BrowserFormFields fields, WebKitSetup setup)
                    }),
                    nullptr);
 
-  edgeBrowser_.OnCreateWebViewCompleted = [this](bool succeeded) { EdgeBrowserCreateWebViewCompleted(succeeded); };
-  edgeBrowser_.OnNavigationCompleted = [this] { EdgeBrowserNavigationCompleted(); };
-  edgeBrowser_.OnNewWindowRequested = [this](const std::string& address) { EdgeBrowserNewWindowRequested(address); };
-  edgeBrowser_.CreateWebView(GTK_BOX(box_), context_, setup_.webkitOptions);
+  browserControl_.OnCreateWebViewCompleted = [this](bool succeeded) { createWebViewCompleted(succeeded); };
+  browserControl_.OnNavigationCompleted = [this] {
+    if (shell_) shell_->navigationCompleted();
+  };
+  browserControl_.OnDocumentTitleChanged = [this](const std::string& title) {
+    if (shell_) shell_->titleChanged(title);
+  };
+  browserControl_.OnNewWindowRequested = [this](const std::string& address) { newWindowRequested(address); };
+  // The app's documents are served on the app scheme and known to the bridge by their file address.
+  browserControl_.OnWebMessageReceived = [this](const std::string& json, const std::string& source) {
+    if (shell_) shell_->webMessageReceived(json, toFileAddress(source).value_or(source));
+  };
+  browserControl_.CreateWebView(GTK_BOX(box_), context_, setup_.webkitOptions);
   gtk_widget_show_all(box_);
 }
 
 BrowserForm::~BrowserForm() {
   if (pulseSource_) g_source_remove(pulseSource_);
-  edgeBrowser_.CloseWebView();
+  browserControl_.CloseWebView();
   gtk_widget_destroy(box_);
   g_object_unref(box_);
   g_object_unref(context_);
 }
 
-void BrowserForm::EdgeBrowserCreateWebViewCompleted(bool succeeded) {
-  if (!succeeded) return;
-  edgeBrowser_.AddScriptToExecuteOnDocumentCreated(kNotificationPermissionScript);
-  AddDocumentScript();
-  edgeBrowser_.setZoomControlEnabled(fields_.allowZoom);
-  edgeBrowser_.setDevToolsEnabled(fields_.allowDebug);
-  edgeBrowser_.setDefaultContextMenusEnabled(fields_.allowContextMenu);
-  edgeBrowser_.SetFocus();
-  if (!fields_.startPageURL.empty()) edgeBrowser_.Navigate(fields_.startPageURL);
+// The permission script goes first, so that the app's own script already finds it.
+void BrowserForm::createWebViewCompleted(bool succeeded) {
+  if (succeeded) browserControl_.AddScriptToExecuteOnDocumentCreated(kNotificationPermissionScript);
+  if (shell_) shell_->browserCreated(succeeded);
 }
 
-void BrowserForm::AddDocumentScript() {
-  edgeBrowser_.AddScriptToExecuteOnDocumentCreated(buildDocumentScript(kVimoExternalJavascript, fields_.webviewJavascript));
-}
-
-void BrowserForm::EdgeBrowserNavigationCompleted() {
+void BrowserForm::hideProgressBar() {
   if (pulseSource_) {
     g_source_remove(pulseSource_);
     pulseSource_ = 0;
@@ -120,13 +100,9 @@ void BrowserForm::EdgeBrowserNavigationCompleted() {
 
 // App addresses open in a new process of the program; web and mail addresses in the user's
 // default application; anything else (script, data, blob addresses) is dropped.
-void BrowserForm::EdgeBrowserNewWindowRequested(const std::string& address) {
-  const std::string fileAddress = toFileAddress(address).value_or(address);
-  if (opensInNewProcess(fileAddress)) {
-    startNewWindowProcess(fields_.exePath, fields_.runtimeAppID, fileAddress);
-  } else if (hasScheme(address, "http") || hasScheme(address, "https") || hasScheme(address, "mailto")) {
-    g_app_info_launch_default_for_uri(address.c_str(), nullptr, nullptr);
-  }
+void BrowserForm::newWindowRequested(const std::string& address) {
+  if (!shell_ || shell_->newWindowRequested(toFileAddress(address).value_or(address))) return;
+  if (opensInDefaultApplication(address)) g_app_info_launch_default_for_uri(address.c_str(), nullptr, nullptr);
 }
 
 gboolean BrowserForm::pulse(gpointer self) {

@@ -1,4 +1,4 @@
-#include "runtime/linux/dialog_port.h"
+#include "runtime/linux/ports/dialog_port.h"
 
 #include <vector>
 

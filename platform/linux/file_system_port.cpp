@@ -1,4 +1,4 @@
-#include "runtime/linux/file_system_port.h"
+#include "platform/linux/file_system_port.h"
 
 #include <fcntl.h>
 #include <ftw.h>

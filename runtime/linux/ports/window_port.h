@@ -5,7 +5,7 @@
 
 #include "core/bridge/ports/window_port.h"
 #include "core/browser/main_window_settings.h"
-#include "runtime/linux/browser_control.h"
+#include "runtime/linux/browser/browser_control.h"
 
 namespace lumarin {
 

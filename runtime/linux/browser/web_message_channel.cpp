@@ -1,4 +1,4 @@
-#include "runtime/linux/web_message_channel.h"
+#include "runtime/linux/browser/web_message_channel.h"
 
 namespace lumarin {
 

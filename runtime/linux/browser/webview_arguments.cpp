@@ -1,4 +1,4 @@
-#include "runtime/linux/webview_arguments.h"
+#include "runtime/linux/browser/webview_arguments.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "runtime/linux/browser_control.h"
+#include "runtime/linux/browser/browser_control.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "core/serving/app_scheme.h"
 #include "core/text/blank_text.h"
-#include "runtime/linux/web_message_channel.h"
+#include "runtime/linux/browser/web_message_channel.h"
 
 namespace lumarin {
 

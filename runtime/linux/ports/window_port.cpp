@@ -1,4 +1,4 @@
-#include "runtime/linux/window_port.h"
+#include "runtime/linux/ports/window_port.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "runtime/linux/scheme_handler.h"
+#include "runtime/linux/browser/resource_serving.h"
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/linux/webview_arguments.h"
+#include "runtime/linux/browser/webview_arguments.h"
 
 namespace lumarin {
 

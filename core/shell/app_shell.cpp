@@ -1,0 +1,79 @@
+#include "core/shell/app_shell.h"
+
+#include "core/bridge/page_script.h"
+#include "core/browser/document_script.h"
+#include "core/browser/main_window_settings.h"
+#include "core/settings/app_keys.h"
+#include "core/startup/launch_args.h"
+
+namespace lumarin {
+
+AppShell::AppShell(ShellSetup setup, ShellBrowser& browser, ShellHost& host)
+    : fields_(std::move(setup.fields)), settings_(setup.settings), browser_(browser), host_(host) {
+  BridgeContext& context = setup.bridge;
+  context.ExeZip = fields_.exeZip;
+  context.ProjectINI = settings_;
+  if (settings_) context.InFullscreen = readMainWindowSettings(*settings_).fullScreen;
+  context.OnAppCloseRequest = [this] { appCloseRequested(); };
+  context.AppExecutableDir = fields_.appDirPath;
+  context.browser = &browser_;
+  bridge_ = std::make_unique<BrowserExternalModule>(std::move(context), std::move(setup.appOrigins));
+}
+
+void AppShell::browserCreated(bool succeeded) {
+  if (!succeeded) return;
+  browser_.AddScriptToExecuteOnDocumentCreated(buildDocumentScript(kVimoExternalJavascript, fields_.webviewJavascript));
+  for (const BrowserSettingValue& setting : browserSettings(fields_)) browser_.applySetting(setting.which, setting.value);
+  browser_.prepared();
+  if (!fields_.startPageURL.empty()) browser_.Navigate(fields_.startPageURL);
+}
+
+void AppShell::navigationCompleted() {
+  if (!progressBarShown_) return;
+  progressBarShown_ = false;
+  host_.hideProgressBar();
+}
+
+void AppShell::titleChanged(const std::string& title) {
+  if (settings_ && readAppBool(*settings_, AppKeys::DynamicAppTitle)) host_.setWindowTitle(title);
+}
+
+bool AppShell::newWindowRequested(const std::string& fileAddress) {
+  if (!opensInNewProcess(fileAddress)) return false;
+  host_.startNewWindowProcess(fields_.runtimeAppID, fileAddress);
+  return true;
+}
+
+void AppShell::webMessageReceived(std::string_view json, std::string_view sourceAddress) {
+  // A call may wait in a message loop of its own (a dialog, an elevated run) where further
+  // messages, app.close included, are handled; the window closes once the outermost one is done.
+  ++messageDepth_;
+  struct Leave {
+    AppShell& shell;
+    ~Leave() {
+      if (--shell.messageDepth_ == 0 && shell.closePending_) {
+        shell.closePending_ = false;
+        shell.host_.postClose();
+      }
+    }
+  } leave{*this};
+  bridge_->EdgeBrowserWebMessageReceived(json, sourceAddress);
+}
+
+bool AppShell::closeRequested() {
+  if (canClose_ && messageDepth_ > 0) {
+    closePending_ = true;  // a bridge call is still running below this request
+    return false;
+  }
+  const bool canClose = canClose_;
+  bridge_->raiseCloseQuery();
+  return canClose;
+}
+
+// The close runs once the page's call has been answered, outside the browser's event.
+void AppShell::appCloseRequested() {
+  canClose_ = true;
+  host_.postClose();
+}
+
+}  // namespace lumarin

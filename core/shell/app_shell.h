@@ -1,0 +1,64 @@
+// The shell both systems share: it owns the bridge, prepares the browser view, follows the page's
+// title, sends new windows for app addresses to a new process and keeps the close protocol. Each
+// system raises its browser's and window's events here and implements the two ports it is given.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bridge/browser_external_module.h"
+#include "core/browser/browser_form_fields.h"
+#include "core/shell/shell_ports.h"
+
+namespace lumarin {
+
+class IniStore;
+
+struct ShellSetup {
+  BrowserFormFields fields;
+  const IniStore* settings = nullptr;
+  // The bridge's context with the system's ports; the shell fills archive, settings, folder,
+  // full-screen flag, close request and browser.
+  BridgeContext bridge;
+  // The origins of the app's own documents; only they reach the bridge.
+  std::vector<std::string> appOrigins{"file://"};
+};
+
+class AppShell {
+ public:
+  AppShell(ShellSetup setup, ShellBrowser& browser, ShellHost& host);
+  AppShell(const AppShell&) = delete;
+  AppShell& operator=(const AppShell&) = delete;
+
+  BrowserExternalModule& bridge() { return *bridge_; }
+
+  // The browser's events.
+  void browserCreated(bool succeeded);
+  void navigationCompleted();
+  void titleChanged(const std::string& title);
+  // A page asks for a new window. True when the shell handled it (an app address opens in a new
+  // process); otherwise the system decides.
+  bool newWindowRequested(const std::string& fileAddress);
+  // A message the page posted, with the address of the document that posted it.
+  void webMessageReceived(std::string_view json, std::string_view sourceAddress);
+
+  // The user (or the system) asks to close the main window. Every request reaches the page's
+  // onCloseQuery; the answer is true only after the page called app.close and no call is running.
+  bool closeRequested();
+
+ private:
+  void appCloseRequested();
+
+  BrowserFormFields fields_;
+  const IniStore* settings_;
+  ShellBrowser& browser_;
+  ShellHost& host_;
+  std::unique_ptr<BrowserExternalModule> bridge_;
+  bool canClose_ = false;
+  bool closePending_ = false;  // app.close arrived while a call was still running below it
+  int messageDepth_ = 0;       // calls running, nested in each other's message loops
+  bool progressBarShown_ = true;
+};
+
+}  // namespace lumarin

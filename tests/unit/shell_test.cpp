@@ -1,0 +1,150 @@
+// The shell both systems share: preparing the view, the title rule, new windows and the close
+// protocol, against a recording browser and window.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/bridge/ports/dialog_port.h"
+#include "core/settings/ini_store.h"
+#include "core/shell/app_shell.h"
+
+namespace lumarin {
+namespace {
+
+// Records every call the shell makes, in order, as one line each.
+class Recorder : public ShellBrowser, public ShellHost {
+ public:
+  void PostWebMessageAsJson(std::string_view json) override { log.push_back("post " + std::string(json)); }
+  void ExecuteScript(std::string_view script) override { log.push_back("script " + std::string(script)); }
+  void Navigate(std::string_view address) override { log.push_back("navigate " + std::string(address)); }
+  void AddScriptToExecuteOnDocumentCreated(std::string_view script) override {
+    log.push_back("documentScript " + std::to_string(script.size()));
+  }
+  void applySetting(BrowserSetting which, bool value) override {
+    log.push_back("setting " + std::to_string(static_cast<int>(which)) + "=" + (value ? "1" : "0"));
+  }
+  void prepared() override { log.push_back("prepared"); }
+  void postClose() override { log.push_back("postClose"); }
+  void setWindowTitle(const std::string& title) override { log.push_back("title " + title); }
+  void hideProgressBar() override { log.push_back("hideProgressBar"); }
+  void startNewWindowProcess(const std::string& appId, const std::string& address) override {
+    log.push_back("newProcess " + appId + " " + address);
+  }
+  std::vector<std::string> log;
+};
+
+// A folder dialog that, while it is open, lets the test deliver further messages.
+class NestingDialogs : public DialogPort {
+ public:
+  FileDialogResult showOpenFileDialog(const FileDialogRequest&) override { return {}; }
+  FileDialogResult showSaveFileDialog(const FileDialogRequest&) override { return {}; }
+  std::optional<std::string> showFolderDialog(const FolderDialogRequest&) override {
+    if (whileOpen) whileOpen();
+    return std::nullopt;
+  }
+  std::function<void()> whileOpen;
+};
+
+std::string message(int number, const std::string& uuid) {
+  return "{\"id\":" + std::to_string(number) + ",\"uuid\":\"" + uuid + "\",\"data\":{}}";
+}
+
+class Shell : public ::testing::Test {
+ protected:
+  AppShell& make(const std::string& ini = "[App]\n") {
+    settings.loadFromText(ini);
+    ShellSetup setup;
+    setup.fields.runtimeAppID = "com.example.app";
+    setup.fields.startPageURL = "file:///index.html";
+    setup.fields.allowZoom = true;
+    setup.settings = &settings;
+    setup.bridge.dialogs = &dialogs;
+    shell.emplace(std::move(setup), recorder, recorder);
+    return *shell;
+  }
+  void send(int number, const std::string& uuid, const std::string& source = "file:///index.html") {
+    shell->webMessageReceived(message(number, uuid), source);
+  }
+  IniStore settings;
+  Recorder recorder;
+  NestingDialogs dialogs;
+  std::optional<AppShell> shell;
+};
+
+TEST_F(Shell, PreparesTheViewThenOpensTheStartAddress) {
+  AppShell& s = make();
+  s.browserCreated(false);
+  EXPECT_TRUE(recorder.log.empty()) << "a failed creation prepares nothing";
+  s.browserCreated(true);
+  ASSERT_EQ(recorder.log.size(), 10u);
+  EXPECT_TRUE(recorder.log[0].starts_with("documentScript "));
+  const auto setting = [](BrowserSetting which, bool on) {
+    return "setting " + std::to_string(static_cast<int>(which)) + "=" + (on ? "1" : "0");
+  };
+  EXPECT_EQ(std::vector<std::string>(recorder.log.begin() + 1, recorder.log.begin() + 8),
+            (std::vector<std::string>{setting(BrowserSetting::ScriptEnabled, true),
+                                      setting(BrowserSetting::StatusBarEnabled, false),
+                                      setting(BrowserSetting::WebMessageEnabled, true),
+                                      setting(BrowserSetting::BuiltInErrorPageEnabled, true),
+                                      setting(BrowserSetting::ZoomControlEnabled, true),
+                                      setting(BrowserSetting::DevToolsEnabled, false),
+                                      setting(BrowserSetting::DefaultContextMenusEnabled, false)}));
+  EXPECT_EQ(recorder.log[8], "prepared");
+  EXPECT_EQ(recorder.log[9], "navigate file:///index.html");
+}
+
+TEST_F(Shell, ProgressBarHidesOnceAndTitleFollowsOnlyWhenAsked) {
+  AppShell& plain = make();
+  plain.navigationCompleted();
+  plain.navigationCompleted();
+  plain.titleChanged("Page");
+  EXPECT_EQ(recorder.log, std::vector<std::string>{"hideProgressBar"});
+  recorder.log.clear();
+  make("[App]\nDynamicAppTitle=1\n").titleChanged("Page");
+  EXPECT_EQ(recorder.log, std::vector<std::string>{"title Page"});
+}
+
+TEST_F(Shell, NewWindowsForAppAddressesOpenANewProcess) {
+  AppShell& s = make();
+  EXPECT_TRUE(s.newWindowRequested("file:///page2.html"));
+  EXPECT_FALSE(s.newWindowRequested("https://example.com/"));
+  EXPECT_FALSE(s.newWindowRequested("about:blank"));
+  EXPECT_EQ(recorder.log, std::vector<std::string>{"newProcess com.example.app file:///page2.html"});
+}
+
+TEST_F(Shell, CloseGoesThroughThePageAndAppClose) {
+  AppShell& s = make();
+  EXPECT_FALSE(s.closeRequested());
+  EXPECT_EQ(recorder.log, std::vector<std::string>{"script vimo.events.onCloseQuery();"});
+  recorder.log.clear();
+  send(50001, "c");
+  EXPECT_EQ(recorder.log, std::vector<std::string>{"postClose"}) << "app.close posts the close; no reply";
+  EXPECT_TRUE(s.closeRequested());
+  // A foreign document cannot close the app.
+  make();
+  recorder.log.clear();
+  send(50001, "c", "https://example.com/");
+  EXPECT_TRUE(recorder.log.empty());
+  EXPECT_FALSE(shell->closeRequested());
+}
+
+// app.close while a dialog's call is still open: the window may not close under the running call;
+// the close is posted again once the outermost call is done.
+TEST_F(Shell, CloseInsideARunningCallWaitsForIt) {
+  AppShell& s = make();
+  dialogs.whileOpen = [&] {
+    send(50001, "inner");
+    EXPECT_FALSE(s.closeRequested()) << "the close waits while the dialog's call runs";
+    EXPECT_EQ(recorder.log, std::vector<std::string>{"postClose"});
+  };
+  send(20003, "outer");
+  ASSERT_EQ(recorder.log.size(), 3u);
+  EXPECT_TRUE(recorder.log[1].starts_with("post {\"uuid\": \"outer\"")) << recorder.log[1];
+  EXPECT_EQ(recorder.log[2], "postClose");
+  EXPECT_TRUE(s.closeRequested());
+}
+
+}  // namespace
+}  // namespace lumarin
