@@ -191,17 +191,20 @@ ExtractResult inflateRaw(PayloadReader& in, std::uint64_t size, CheckedOutput& o
   int rc = Z_OK;
   try {
     while (rc != Z_STREAM_END) {
-      if (zs.avail_in == 0) {
-        if (in.done()) break;  // input ended before the stream did
+      if (zs.avail_in == 0 && !in.done()) {
         auto chunk = in.next();
         zs.next_in = const_cast<Bytef*>(chunk.data());
         zs.avail_in = static_cast<uInt>(chunk.size());
       }
+      // With the input used up, zlib may still hold output (a match it is copying): keep calling
+      // while it makes progress. Without input or pending output it answers Z_BUF_ERROR.
+      const uInt inBefore = zs.avail_in;
       zs.next_out = buffer.data();
       zs.avail_out = static_cast<uInt>(buffer.size());
       rc = inflate(&zs, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END) break;
+      if (rc != Z_OK && rc != Z_STREAM_END) break;  // damaged data, or input ended before the stream
       std::size_t produced = buffer.size() - zs.avail_out;
+      if (produced == 0 && zs.avail_in == inBefore && rc == Z_OK) break;  // no progress
       if (produced > size - out.count()) break;  // more data than the header declares
       out.write({buffer.data(), produced});
     }

@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/archive/zip_writer.h"
+
+namespace lumarin {
+// GoogleTest prints outcomes by name.
+inline void PrintTo(ExtractResult result, std::ostream* out) { *out << describe(result); }
+}  // namespace lumarin
 
 namespace lumarin::testing {
 
