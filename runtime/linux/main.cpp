@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   const bool haveDisplay = gtk_init_check(nullptr, nullptr);
 
   try {
-    RuntimeState state;
+    StartupContext state;
     if (InitializeRuntime(state, argc, argv) == StartupOutcome::End) return 0;
 
     if (usesInstanceGate(state.AppSettings) &&

@@ -5,7 +5,7 @@
 
 namespace lumarin {
 
-MainWindow::MainWindow(const RuntimeState& state) : state_(state) { FormCreate(); }
+MainWindow::MainWindow(const StartupContext& state) : state_(state) { FormCreate(); }
 
 MainWindow::~MainWindow() {
   FormClose();

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "core/bridge/system_look_styles.h"
 #include "core/shell/app_shell.h"
+#include "core/styles/system_look_styles.h"
 #include "platform/linux/file_system_port.h"
 #include "platform/linux/system_port.h"
 #include "runtime/linux/browser/browser_form.h"
@@ -20,7 +20,7 @@ namespace lumarin {
 
 class MainWindow : private ShellHost {
  public:
-  explicit MainWindow(const RuntimeState& state);
+  explicit MainWindow(const StartupContext& state);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow();
@@ -40,7 +40,7 @@ class MainWindow : private ShellHost {
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
 
-  const RuntimeState& state_;
+  const StartupContext& state_;
   GtkWidget* window_ = nullptr;
   guint closeSource_ = 0;
   std::unique_ptr<BrowserForm> browserForm_;

@@ -2,50 +2,43 @@
 
 #include <glib.h>
 
-#include "core/messages/localized_messages.h"
-#include "core/ports/files.h"
 #include "core/settings/app_keys.h"
-#include "core/settings/load_settings.h"
 #include "core/startup/browser_environment.h"
-#include "core/startup/startup_gates.h"
 #include "runtime/linux/message_dialog.h"
 #include "runtime/linux/password_prompt.h"
 
 namespace lumarin {
 
-StartupOutcome InitializeRuntime(RuntimeState& state, int argc, char** argv) {
-  state.argv.assign(argv, argv + argc);
-  if (argc > 1) state.arguments.assign(argv + 1, argv + argc);
-  state.exePath = ports::executablePath();
-  state.programFolder = programFolder(state.exePath);
+namespace {
 
-  state.exeUtils = std::make_unique<ExeUtils>(state.exePath);
-  if (!state.exeUtils->ExeHasAttachedStub()) {
-    showErrorMessage(GetLocalizedMessage(MsgInvalidApplication));
-    return StartupOutcome::End;
+class LinuxStartupSteps : public StartupSteps {
+ public:
+  void showErrorMessage(const std::string& message) override { lumarin::showErrorMessage(message); }
+
+  // Failing to create the folder is not fatal (the browser then keeps no data).
+  StartupOutcome prepareBrowser(StartupState& state) override {
+    auto& context = static_cast<StartupContext&>(state);
+    context.AppDataDir = appDataDir(g_get_user_data_dir(), context.identity.AppId, '/');
+    g_mkdir_with_parents(context.AppDataDir.c_str(), 0700);
+    context.browserDataDir = context.AppDataDir + "WebKit/data/";
+    context.browserCacheDir = context.AppDataDir + "WebKit/cache/";
+    context.webkitOptions =
+        webkitOptionsFromArguments(browserArguments(readAppString(context.AppSettings, AppKeys::WebviewArguments)));
+    return StartupOutcome::Run;
   }
-  state.AppArchive.emplace(openAttachedArchive(*state.exeUtils));
-  LoadSettings(*state.AppArchive, state.AppSettings);
 
-  state.identity = readAppIdentity(state.AppSettings);
-  if (!state.identity.complete()) return StartupOutcome::End;
-  state.launch = classifyLaunch(state.arguments, state.identity.AppId, state.identity.AppIndexHtml);
-
-  // App.Theme names a visual style of the Windows build; GTK windows keep the desktop's theme.
-
-  // The per-user folder; failing to create it is not fatal (the browser then keeps no data).
-  state.AppDataDir = appDataDir(g_get_user_data_dir(), state.identity.AppId, '/');
-  g_mkdir_with_parents(state.AppDataDir.c_str(), 0700);
-  state.browserDataDir = state.AppDataDir + "WebKit/data/";
-  state.browserCacheDir = state.AppDataDir + "WebKit/cache/";
-
-  state.webkitOptions =
-      webkitOptionsFromArguments(browserArguments(readAppString(state.AppSettings, AppKeys::WebviewArguments)));
-
-  if (std::optional<std::string> password = passwordToAsk(state.AppSettings, state.launch)) {
-    if (showPasswordPrompt(state.identity.AppName, std::move(*password)) != ModalResult::OK) return StartupOutcome::End;
+  ModalResult showPasswordPrompt(const std::string& caption, std::string password) override {
+    return lumarin::showPasswordPrompt(caption, std::move(password));
   }
-  return StartupOutcome::Run;
+};
+
+}  // namespace
+
+// App.Theme names a visual style of the Windows build; GTK windows keep the desktop's theme.
+StartupOutcome InitializeRuntime(StartupContext& context, int argc, char** argv) {
+  if (argc > 1) context.arguments.assign(argv + 1, argv + argc);
+  LinuxStartupSteps steps;
+  return runStartup(context, steps);
 }
 
 }  // namespace lumarin

@@ -1,0 +1,43 @@
+#include "core/startup/startup_sequence.h"
+
+#include "core/messages/localized_messages.h"
+#include "core/ports/files.h"
+#include "core/settings/app_keys.h"
+#include "core/settings/load_settings.h"
+#include "core/startup/startup_gates.h"
+#include "core/styles/theme_catalog.h"
+
+namespace lumarin {
+
+StartupOutcome runStartup(StartupState& state, StartupSteps& steps, StylePort* styles) {
+  if (state.exePath.empty()) state.exePath = ports::executablePath();
+  state.exeUtils = std::make_unique<ExeUtils>(state.exePath);
+  if (!state.exeUtils->ExeHasAttachedStub()) {
+    steps.showErrorMessage(GetLocalizedMessage(MsgInvalidApplication));
+    return StartupOutcome::End;
+  }
+  state.AppArchive.emplace(openAttachedArchive(*state.exeUtils));
+  LoadSettings(*state.AppArchive, state.AppSettings);
+
+  state.identity = readAppIdentity(state.AppSettings);
+  if (!state.identity.complete()) return StartupOutcome::End;
+  state.launch = classifyLaunch(state.arguments, state.identity.AppId, state.identity.AppIndexHtml);
+
+  // A name that matches no style is reported; start-up goes on with the system look.
+  if (styles) {
+    if (auto message = applyConfiguredTheme(*styles, readAppString(state.AppSettings, AppKeys::Theme))) {
+      steps.showErrorMessage(*message);
+    }
+  }
+
+  if (steps.prepareBrowser(state) == StartupOutcome::End) return StartupOutcome::End;
+
+  if (std::optional<std::string> password = passwordToAsk(state.AppSettings, state.launch)) {
+    if (steps.showPasswordPrompt(state.identity.AppName, std::move(*password)) != ModalResult::OK) {
+      return StartupOutcome::End;
+    }
+  }
+  return StartupOutcome::Run;
+}
+
+}  // namespace lumarin
