@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/bridge/app_paths.h"
+#include "core/system/app_paths.h"
 
 namespace lumarin {
 

@@ -1,7 +1,7 @@
 #include "core/browser/main_window_settings.h"
 
-#include "core/bridge/window_vocabulary.h"
 #include "core/settings/app_keys.h"
+#include "core/window/window_vocabulary.h"
 
 namespace lumarin {
 

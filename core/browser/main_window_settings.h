@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/bridge/window_vocabulary.h"
 #include "core/settings/ini_store.h"
+#include "core/window/window_vocabulary.h"
 
 namespace lumarin {
 

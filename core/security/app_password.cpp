@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/bridge/base64.h"
 #include "core/ports/crypto.h"
+#include "core/text/base64.h"
 
 namespace lumarin {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bridge/app_paths.h"
+#include "core/system/app_paths.h"
 
 namespace lumarin {
 

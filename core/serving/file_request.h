@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/bridge/app_paths.h"
+#include "core/system/app_paths.h"
 
 namespace lumarin {
 

@@ -4,7 +4,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "core/bridge/system_texts.h"
+#include "core/system/system_texts.h"
 #include "platform/windows/wide.h"
 
 namespace lumarin::SysUtils {

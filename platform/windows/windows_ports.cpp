@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "core/bridge/system_texts.h"
 #include "core/ports/files.h"
 #include "core/ports/locale.h"
+#include "core/system/system_texts.h"
 #include "platform/windows/sys_utils.h"
 #include "platform/windows/system_error.h"
 #include "platform/windows/wide.h"

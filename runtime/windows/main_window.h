@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/bridge/system_look_styles.h"
 #include "core/shell/app_shell.h"
+#include "core/styles/system_look_styles.h"
 #include "platform/windows/dialog_port.h"
 #include "platform/windows/notification_balloons.h"
 #include "platform/windows/registry_port.h"

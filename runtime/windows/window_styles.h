@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "core/bridge/window_vocabulary.h"
+#include "core/window/window_vocabulary.h"
 
 namespace lumarin {
 

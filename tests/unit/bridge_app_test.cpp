@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "bridge_test_support.h"
-#include "core/bridge/command_line.h"
 #include "core/bridge/ports/system_port.h"
-#include "core/bridge/system_texts.h"
+#include "core/system/command_line.h"
 #include "core/text/utf.h"
 
 namespace lumarin {
@@ -79,31 +78,6 @@ TEST(BridgeAppClose, AsksTheWindowToCloseAndNeverReplies) {
   EXPECT_EQ(unset.call(50001), "");
 }
 
-TEST(BridgeAppCommandLine, SplitsByTheWindowsRules) {
-  using Args = std::vector<std::string>;
-  struct Case {
-    const char* line;
-    Args arguments;
-  };
-  for (const Case& c : {
-           Case{"app.exe", {}},
-           Case{R"("C:\Program Files\app.exe" a  b)", {"a", "b"}},
-           Case{"  app.exe\t a\r\n\x01" "b ", {"a", "b"}},
-           Case{R"(app.exe "two words" x)", {"two words", "x"}},
-           Case{R"(app.exe a"b c"d)", {"ab cd"}},
-           Case{R"(app.exe C:\dir\ "C:\my dir\")", {R"(C:\dir\)", R"(C:\my dir\)"}},
-           Case{R"(app.exe a\"b c")", {R"(a\b c)"}},
-           Case{R"(app.exe "" a """" b)", {"a", "b"}},
-           Case{R"(app.exe "unclosed text)", {"unclosed text"}},
-           Case{R"(app.exe a ")", {"a"}},
-           Case{"app.exe \xC3\xBC \"\xC3\xA4 \xC3\xB6\"", {"\xC3\xBC", "\xC3\xA4 \xC3\xB6"}},
-       }) {
-    EXPECT_EQ(programArguments({"", c.line, {}}), c.arguments) << c.line;
-  }
-  // Without a command-line text the process's own argv is taken as it is.
-  EXPECT_EQ(programArguments({"", std::nullopt, {"./app", "a \"b\"", ""}}), (Args{"a \"b\"", ""}));
-}
-
 TEST_F(BridgeAppTest, GetArgsListsTheProgramPathThenTheArguments) {
   system.processCommandLine = {R"(C:\Apps\my "app".exe)", R"(app "a b" c\d)", {}};
   EXPECT_EQ(h.call(50005), BridgeHarness::resolved(R"(["C:\\Apps\\my \"app\".exe","a b","c\\d"])"));
@@ -133,18 +107,6 @@ TEST_F(BridgeAppTest, ShellRequestsPassTheTextsUnchanged) {
   EXPECT_EQ(system.requests, (std::vector<std::string>{"execute|notes.txt|",
                                                        "execute|https://example.com/?a=1&b=2|-x \"y\"",
                                                        "explore|C:\\My Files\\a.txt"}));
-}
-
-TEST(BridgeAppSystemTexts, ErrorTextLosesTrailingBlanksAndFullStops) {
-  struct Case {
-    const char* raw;
-    const char* trimmed;
-  };
-  for (const Case& c : {Case{"The system cannot find the file specified.\r\n", "The system cannot find the file specified"},
-                        Case{"Access is denied. . \n", "Access is denied"}, Case{"v1.2 failed", "v1.2 failed"},
-                        Case{"  Leading kept.", "  Leading kept"}, Case{".\r\n", ""}, Case{"", ""}}) {
-    EXPECT_EQ(trimSystemErrorText(c.raw), c.trimmed) << c.raw;
-  }
 }
 
 TEST_F(BridgeAppTest, RefusedRequestsRejectWithTheSystemText) {

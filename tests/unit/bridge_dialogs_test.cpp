@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bridge/file_type_list.h"
+#include "core/bridge/functions/dialog_functions.h"
 #include "core/bridge/ports/dialog_port.h"
 #include "tests/unit/bridge_test_support.h"
 

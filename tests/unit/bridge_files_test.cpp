@@ -5,11 +5,9 @@
 #include <set>
 
 #include "core/archive/zip_reader.h"
-#include "core/bridge/app_paths.h"
-#include "core/bridge/base64.h"
 #include "core/bridge/ports/file_system_port.h"
-#include "core/bridge/text_file_encoding.h"
 #include "core/settings/ini_store.h"
+#include "core/system/app_paths.h"
 #include "core/text/str_utils.h"
 #include "tests/unit/archive_fixtures.h"
 #include "tests/unit/bridge_test_support.h"
@@ -70,93 +68,6 @@ class BridgeFiles : public ::testing::Test {
     return a;
   }();
 };
-
-TEST(BridgeFilesPaths, ResolveAppPathFollowsThePathStyle) {
-  struct Case {
-    PathStyle style;
-    std::string path, expected;
-  };
-  const Case cases[] = {
-      {PathStyle::Windows, "data/a.txt", "C:\\app\\data\\a.txt"},
-      {PathStyle::Windows, "/lead", "C:\\app\\\\lead"},
-      {PathStyle::Windows, "..\\up", "C:\\app\\..\\up"},
-      {PathStyle::Windows, "x", "C:\\app\\x"},
-      {PathStyle::Windows, "D:/keeps/slashes", "D:/keeps/slashes"},
-      {PathStyle::Windows, "c:", "c:"},
-      {PathStyle::Windows, "\\\\server\\share\\f", "\\\\server\\share\\f"},
-      {PathStyle::Windows, "\\single", "C:\\app\\\\single"},
-      {PathStyle::Windows, "\xC3\xA9:x", "\xC3\xA9:x"},            // the second character, not byte, is the colon
-      {PathStyle::Windows, "\xF0\x9F\x98\x80:x", "C:\\app\\\xF0\x9F\x98\x80:x"},  // two UTF-16 units before it
-      {PathStyle::Posix, "/etc/x", "/etc/x"},
-      {PathStyle::Posix, "a\\b/c", "/opt/app/a/b/c"},
-      {PathStyle::Posix, "C:x", "/opt/app/C:x"},
-  };
-  for (const auto& c : cases) {
-    const std::string folder = c.style == PathStyle::Windows ? "C:\\app\\" : "/opt/app/";
-    EXPECT_EQ(ResolveAppPath(c.path, folder, c.style), c.expected) << c.path;
-  }
-}
-
-TEST(BridgeFilesText, LinesEndInCrLfAfterAMark) {
-  const std::string bom = "\xEF\xBB\xBF";
-  const std::pair<std::string, std::string> cases[] = {
-      {"", bom},
-      {"a\nb", bom + "a\r\nb\r\n"},
-      {"a\r\nb\r\n", bom + "a\r\nb\r\n"},
-      {"a\rb\r", bom + "a\r\nb\r\n"},
-      {"a\n\n", bom + "a\r\n\r\n"},
-      {"\r\r\n\n", bom + "\r\n\r\n\r\n"},
-      {std::string("x\ny\0z\n", 6), bom + "x\r\ny\r\n"},
-      {std::string("\0abc", 4), bom},
-      {"gr\xC3\xBC\xC3\x9F", bom + "gr\xC3\xBC\xC3\x9F\r\n"},
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(encodeTextFile(text), expected) << text;
-}
-
-TEST(BridgeFilesBase64, DecodesStandardBase64) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},
-      {"AQID", "\x01\x02\x03"},
-      {"YQ==", "a"},
-      {"YWI=", "ab"},
-      {"YQ", "a"},
-      {"YWI", "ab"},
-      {"+/8=", "\xFB\xFF"},
-      {"YWJj\r\nZGVm\n", "abcdef"},
-      {" YW Jj\tZA== ", "abcd"},
-      {"YR==", "a"},  // unused low bits are ignored
-  };
-  for (const auto& [text, expected] : cases) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(decodeBase64(text, bytes, error)) << text << ": " << error;
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected) << text;
-  }
-}
-
-TEST(BridgeFilesBase64, RefusesMalformedTextWhole) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"data:application/octet-stream;base64,AQID", "unexpected character at index 4"},
-      {"YWJj-_", "unexpected character at index 4"},
-      {"YQ==YWJj", "unexpected character at index 4"},
-      {"YQ=x", "unexpected character at index 3"},
-      {"YWJj\xC3\xA9", "unexpected character at index 4"},
-      {"Y", "the text does not end with a whole group of characters"},
-      {"YWJjZ", "the text does not end with a whole group of characters"},
-      {"YQ=", "the text does not end with a whole group of characters"},
-      {"YQ===", "the text does not end with a whole group of characters"},
-      {"YWJj====", "the text does not end with a whole group of characters"},
-      {"=", "the text does not end with a whole group of characters"},
-      {"====", "the text does not end with a whole group of characters"},
-  };
-  for (const auto& [text, message] : cases) {
-    std::vector<std::uint8_t> bytes{1, 2};
-    std::string error;
-    EXPECT_FALSE(decodeBase64(text, bytes, error)) << text;
-    EXPECT_EQ(error, "Invalid Base64 data: " + message) << text;
-    EXPECT_TRUE(bytes.empty()) << text;
-  }
-}
 
 TEST_F(BridgeFiles, MissingArgumentsAreRejectedBeforeTheFileSystemIsTouched) {
   BridgeHarness h(context());

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/archive/zip_reader.h"
-#include "core/bridge/menu_model.h"
+#include "core/bridge/functions/menu_model.h"
 #include "core/bridge/ports/menu_port.h"
 #include "core/text/str_utils.h"
 #include "tests/unit/archive_fixtures.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/bridge/ports/style_port.h"
-#include "core/bridge/system_look_styles.h"
-#include "core/bridge/theme_catalog.h"
+#include "core/styles/style_port.h"
+#include "core/styles/system_look_styles.h"
+#include "core/styles/theme_catalog.h"
 #include "tests/unit/bridge_test_support.h"
 
 namespace lumarin {

@@ -1,13 +1,8 @@
 // Window functions and the full-screen functions that share the window.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
 #include "bridge_test_support.h"
-#include "core/bridge/leading_integer.h"
 #include "core/bridge/ports/window_port.h"
-#include "core/bridge/zoom_text.h"
 #include "core/settings/ini_store.h"
 
 namespace lumarin {
@@ -140,70 +135,12 @@ TEST_F(BridgeWindowTest, UnreadableZoomResetsTo100PercentAndAnswersFalse) {
   }
 }
 
-TEST(BridgeWindowZoomText, FormatsShortestFormUpTo15Digits) {
-  struct Case {
-    double value;
-    const char* dot;
-    const char* comma;
-  };
-  for (const Case& c : {
-           Case{1, "1", "1"},
-           Case{1.25, "1.25", "1,25"},
-           Case{0.1, "0.1", "0,1"},
-           Case{1.0 / 3, "0.333333333333333", "0,333333333333333"},
-           Case{2.0 / 3, "0.666666666666667", "0,666666666666667"},
-           Case{500, "500", "500"},
-           Case{-1.5, "-1.5", "-1,5"},
-           Case{0.00001, "0.00001", "0,00001"},
-           Case{0.000001, "1E-6", "1E-6"},
-           Case{123456789012345.0, "123456789012345", "123456789012345"},
-           Case{1234567890123456.0, "1.23456789012346E15", "1,23456789012346E15"},
-           Case{1e20, "1E20", "1E20"},
-       }) {
-    EXPECT_EQ(formatZoomFactor(c.value, "."), c.dot) << c.dot;
-    EXPECT_EQ(formatZoomFactor(c.value, ","), c.comma) << c.dot;
-  }
-}
-
-TEST(BridgeWindowZoomText, ParsesDecimalNumbersOnly) {
-  struct Case {
-    const char* text;
-    double value;  // 0: refused
-  };
-  for (const Case& c : {Case{"1.5", 1.5}, Case{" 2 ", 2}, Case{"+.5", 0.5}, Case{"3.", 3}, Case{"1e1", 10},
-                        Case{"2.5E-1", 0.25}, Case{"", 0}, Case{".", 0}, Case{"1,5", 0}, Case{"1 000", 0},
-                        Case{"1e", 0}, Case{"0x10", 0}, Case{"inf", 0}, Case{"nan", 0}, Case{"1.5x", 0},
-                        Case{"-1", 0}, Case{"0", 0}}) {
-    std::optional<double> parsed = parseZoomFactor(c.text);
-    if (c.value == 0) {
-      EXPECT_FALSE(parsed) << c.text;
-    } else {
-      EXPECT_EQ(parsed, c.value) << c.text;
-    }
-  }
-}
-
 TEST_F(BridgeWindowTest, SizeIsReportedInFixedOrderAndMissingFieldsKeepTheirValue) {
   EXPECT_EQ(h.call(60009), BridgeHarness::resolved(R"({"top": 50, "left": 60, "width": 800, "height": 600})"));
   EXPECT_EQ(h.call(60010, R"({"width": "1024px"})"), kTrue);
   EXPECT_EQ(h.call(60009), BridgeHarness::resolved(R"({"top": 50, "left": 60, "width": 1024, "height": 600})"));
   EXPECT_EQ(h.call(60010, R"({"height": 300.9, "left": "-20", "top": "abc"})"), kTrue);
   EXPECT_EQ(h.call(60009), BridgeHarness::resolved(R"({"top": 0, "left": -20, "width": 1024, "height": 300})"));
-}
-
-TEST(BridgeWindowLeadingInteger, ReadsDigitsUpToTheFirstOtherCharacter) {
-  struct Case {
-    const char* text;
-    std::int32_t value;
-  };
-  for (const Case& c : {Case{"800", 800}, Case{"800px", 800}, Case{"  -12", -12}, Case{"+7", 7}, Case{"12.7", 12},
-                        Case{"$1F", 31}, Case{"x1f", 31}, Case{"0X10", 16}, Case{"-$10", -16}, Case{"0x", 0},
-                        Case{"abc", 0}, Case{"", 0}, Case{"px800", 0}, Case{"1e3", 1},
-                        Case{"99999999999", std::numeric_limits<std::int32_t>::max()},
-                        Case{"-99999999999", std::numeric_limits<std::int32_t>::min()},
-                        Case{"-2147483648", std::numeric_limits<std::int32_t>::min()}}) {
-    EXPECT_EQ(readLeadingInteger(c.text), c.value) << c.text;
-  }
 }
 
 TEST_F(BridgeWindowTest, BorderNamesApplyWithoutReplyAndMissingMeansSizeable) {

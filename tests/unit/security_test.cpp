@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/bridge/base64.h"
 #include "core/ports/crypto.h"
 #include "core/security/app_password.h"
+#include "core/text/base64.h"
 #include "core/text/str_utils.h"
 
 namespace lumarin {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/bridge/command_line.h"
+#include "core/system/command_line.h"
 
 #include <string>
 #include <vector>

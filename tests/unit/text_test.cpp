@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/text/base64.h"
+#include "core/text/leading_integer.h"
 #include "core/text/str_utils.h"
+#include "core/text/text_file_encoding.h"
 #include "core/text/utf.h"
 
 namespace lumarin {
@@ -285,6 +289,82 @@ TEST(ExplodeStrings, SplitsAtEveryWholeSeparator) {
   for (const Case& c : cases) {
     EXPECT_EQ(StrUtils::ExplodeStrings(c.separator, c.value), c.expected)
         << "'" << c.separator << "' in '" << c.value << "'";
+  }
+}
+
+TEST(TextFileEncoding, LinesEndInCrLfAfterAMark) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", bom},
+      {"a\nb", bom + "a\r\nb\r\n"},
+      {"a\r\nb\r\n", bom + "a\r\nb\r\n"},
+      {"a\rb\r", bom + "a\r\nb\r\n"},
+      {"a\n\n", bom + "a\r\n\r\n"},
+      {"\r\r\n\n", bom + "\r\n\r\n\r\n"},
+      {std::string("x\ny\0z\n", 6), bom + "x\r\ny\r\n"},
+      {std::string("\0abc", 4), bom},
+      {"gr\xC3\xBC\xC3\x9F", bom + "gr\xC3\xBC\xC3\x9F\r\n"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(encodeTextFile(text), expected) << text;
+}
+
+TEST(TextBase64, DecodesStandardBase64) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"AQID", "\x01\x02\x03"},
+      {"YQ==", "a"},
+      {"YWI=", "ab"},
+      {"YQ", "a"},
+      {"YWI", "ab"},
+      {"+/8=", "\xFB\xFF"},
+      {"YWJj\r\nZGVm\n", "abcdef"},
+      {" YW Jj\tZA== ", "abcd"},
+      {"YR==", "a"},  // unused low bits are ignored
+  };
+  for (const auto& [text, expected] : cases) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(decodeBase64(text, bytes, error)) << text << ": " << error;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected) << text;
+  }
+}
+
+TEST(TextBase64, RefusesMalformedTextWhole) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"data:application/octet-stream;base64,AQID", "unexpected character at index 4"},
+      {"YWJj-_", "unexpected character at index 4"},
+      {"YQ==YWJj", "unexpected character at index 4"},
+      {"YQ=x", "unexpected character at index 3"},
+      {"YWJj\xC3\xA9", "unexpected character at index 4"},
+      {"Y", "the text does not end with a whole group of characters"},
+      {"YWJjZ", "the text does not end with a whole group of characters"},
+      {"YQ=", "the text does not end with a whole group of characters"},
+      {"YQ===", "the text does not end with a whole group of characters"},
+      {"YWJj====", "the text does not end with a whole group of characters"},
+      {"=", "the text does not end with a whole group of characters"},
+      {"====", "the text does not end with a whole group of characters"},
+  };
+  for (const auto& [text, message] : cases) {
+    std::vector<std::uint8_t> bytes{1, 2};
+    std::string error;
+    EXPECT_FALSE(decodeBase64(text, bytes, error)) << text;
+    EXPECT_EQ(error, "Invalid Base64 data: " + message) << text;
+    EXPECT_TRUE(bytes.empty()) << text;
+  }
+}
+
+TEST(TextLeadingInteger, ReadsDigitsUpToTheFirstOtherCharacter) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  };
+  for (const Case& c : {Case{"800", 800}, Case{"800px", 800}, Case{"  -12", -12}, Case{"+7", 7}, Case{"12.7", 12},
+                        Case{"$1F", 31}, Case{"x1f", 31}, Case{"0X10", 16}, Case{"-$10", -16}, Case{"0x", 0},
+                        Case{"abc", 0}, Case{"", 0}, Case{"px800", 0}, Case{"1e3", 1},
+                        Case{"99999999999", std::numeric_limits<std::int32_t>::max()},
+                        Case{"-99999999999", std::numeric_limits<std::int32_t>::min()},
+                        Case{"-2147483648", std::numeric_limits<std::int32_t>::min()}}) {
+    EXPECT_EQ(readLeadingInteger(c.text), c.value) << c.text;
   }
 }
 

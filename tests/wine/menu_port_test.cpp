@@ -10,7 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/bridge/menu_model.h"
+#include "core/bridge/functions/menu_model.h"
 #include "runtime/windows/menu_port.h"
 
 namespace lumarin {

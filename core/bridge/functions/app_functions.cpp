@@ -1,11 +1,11 @@
 #include "core/bridge/functions/app_functions.h"
 
 #include "core/bridge/call_args.h"
-#include "core/bridge/command_line.h"
 #include "core/bridge/ports/system_port.h"
 #include "core/bridge/ports/window_port.h"
-#include "core/bridge/system_texts.h"
 #include "core/settings/app_keys.h"
+#include "core/system/command_line.h"
+#include "core/system/system_texts.h"
 #include "core/text/str_utils.h"
 
 namespace lumarin {

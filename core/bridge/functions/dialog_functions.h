@@ -4,12 +4,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bridge/bridge_context.h"
 #include "core/bridge/host_call.h"
 #include "core/bridge/ports/dialog_port.h"
 
 namespace lumarin {
+
+// The "fileTypes" text: entries "name|mask" separated by ";". The well-formed entries in order; an
+// entry without a bar or with more than one is skipped. A mask cannot hold ";":
+// "Images|*.png;*.jpg" keeps only "*.png".
+std::vector<FileType> parseFileTypes(std::string_view text);
 
 class DialogFunctions {
  public:

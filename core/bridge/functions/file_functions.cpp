@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "core/archive/zip_reader.h"
-#include "core/bridge/base64.h"
 #include "core/bridge/call_args.h"
-#include "core/bridge/text_file_encoding.h"
 #include "core/settings/app_keys.h"
+#include "core/text/base64.h"
 #include "core/text/str_utils.h"
+#include "core/text/text_file_encoding.h"
 
 namespace lumarin {
 

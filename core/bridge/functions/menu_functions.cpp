@@ -1,9 +1,9 @@
 #include "core/bridge/functions/menu_functions.h"
 
 #include "core/archive/zip_reader.h"
-#include "core/bridge/app_paths.h"
 #include "core/bridge/call_args.h"
 #include "core/bridge/ports/menu_port.h"
+#include "core/system/app_paths.h"
 #include "core/text/str_utils.h"
 
 namespace lumarin {

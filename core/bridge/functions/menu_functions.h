@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/bridge/bridge_context.h"
+#include "core/bridge/functions/menu_model.h"
 #include "core/bridge/host_call.h"
-#include "core/bridge/menu_model.h"
 
 namespace lumarin {
 

@@ -1,8 +1,8 @@
 #include "core/bridge/functions/theme_functions.h"
 
 #include "core/bridge/call_args.h"
-#include "core/bridge/ports/style_port.h"
-#include "core/bridge/theme_catalog.h"
+#include "core/styles/style_port.h"
+#include "core/styles/theme_catalog.h"
 #include "core/text/str_utils.h"
 
 namespace lumarin {

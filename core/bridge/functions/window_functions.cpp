@@ -1,11 +1,11 @@
 #include "core/bridge/functions/window_functions.h"
 
 #include "core/bridge/call_args.h"
-#include "core/bridge/leading_integer.h"
 #include "core/bridge/ports/window_port.h"
-#include "core/bridge/window_vocabulary.h"
-#include "core/bridge/zoom_text.h"
+#include "core/text/leading_integer.h"
 #include "core/text/str_utils.h"
+#include "core/window/window_vocabulary.h"
+#include "core/window/zoom_text.h"
 
 namespace lumarin {
 

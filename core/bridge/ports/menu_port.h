@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bridge/menu_model.h"
+#include "core/bridge/functions/menu_model.h"
 
 namespace lumarin {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bridge/command_line.h"
+#include "core/system/command_line.h"
 
 namespace lumarin {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/bridge/window_vocabulary.h"
+#include "core/window/window_vocabulary.h"
 
 namespace lumarin {
 

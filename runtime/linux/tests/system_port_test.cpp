@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/bridge/command_line.h"
+#include "core/system/command_line.h"
 #include "platform/linux/system_port.h"
 
 namespace lumarin {

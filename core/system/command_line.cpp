@@ -1,4 +1,4 @@
-#include "core/bridge/command_line.h"
+#include "core/system/command_line.h"
 
 namespace lumarin {
 

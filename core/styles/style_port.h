@@ -1,4 +1,5 @@
-// What the theme functions need of the platform: the visual style of the program's own windows.
+// What the program needs of the platform's style engine: the visual style of its own windows,
+// chosen at start and by the theme functions.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "core/bridge/text_file_encoding.h"
+#include "core/text/text_file_encoding.h"
 
 namespace lumarin {
 

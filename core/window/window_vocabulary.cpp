@@ -1,4 +1,4 @@
-#include "core/bridge/window_vocabulary.h"
+#include "core/window/window_vocabulary.h"
 
 #include <array>
 #include <utility>

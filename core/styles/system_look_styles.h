@@ -1,8 +1,8 @@
 // The styles of a shell without a style engine: the system look is the only style it can put into
 // use, so a page asking for another one hears that it was not applied.
 #pragma once
-#include "core/bridge/ports/style_port.h"
-#include "core/bridge/theme_catalog.h"
+#include "core/styles/style_port.h"
+#include "core/styles/theme_catalog.h"
 
 namespace lumarin {
 

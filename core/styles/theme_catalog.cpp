@@ -1,4 +1,4 @@
-#include "core/bridge/theme_catalog.h"
+#include "core/styles/theme_catalog.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/bridge/base64.h"
+#include "core/text/base64.h"
 
 namespace lumarin {
 

@@ -1,4 +1,4 @@
-#include "core/bridge/system_texts.h"
+#include "core/system/system_texts.h"
 
 #include "core/text/blank_text.h"
 #include "core/text/str_utils.h"

@@ -1,4 +1,4 @@
-#include "core/bridge/app_paths.h"
+#include "core/system/app_paths.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bridge/ports/style_port.h"
+#include "core/styles/style_port.h"
 
 namespace lumarin {
 

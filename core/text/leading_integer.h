@@ -1,4 +1,4 @@
-// Reading a window coordinate the page sent as text.
+// Reading an integer from the start of a text, as a window coordinate a page sends.
 #pragma once
 #include <cstdint>
 #include <string_view>

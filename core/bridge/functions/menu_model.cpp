@@ -1,4 +1,4 @@
-#include "core/bridge/menu_model.h"
+#include "core/bridge/functions/menu_model.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "core/bridge/zoom_text.h"
+#include "core/window/zoom_text.h"
 
 #include <charconv>
 #include <cmath>

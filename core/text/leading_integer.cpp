@@ -1,4 +1,4 @@
-#include "core/bridge/leading_integer.h"
+#include "core/text/leading_integer.h"
 
 #include <limits>
 
