@@ -533,7 +533,7 @@ std::string EdgeBrowser::takeString(HRESULT result, LPWSTR text) {
 std::string EdgeBrowser::BrowserVersionInfo() {
   LPWSTR version = nullptr;
   const HRESULT result = webView_ && environment_ ? environment_->get_BrowserVersionString(&version)
-                                                  : GetCoreWebView2BrowserVersionString(nullptr, &version);
+                                                  : GetAvailableCoreWebView2BrowserVersionString(nullptr, &version);
   RecordResult(result);
   return takeString(result, version);
 }

@@ -33,7 +33,7 @@ bool LoadWebView2Loader() {
   if (!loader) loader = LoadLibraryW(win::widen(loaderPath).c_str());
   if (!loader) return false;
   createEnvironment = entryPoint<CreateCoreWebView2EnvironmentFunction>("CreateCoreWebView2Environment");
-  browserVersion = entryPoint<GetCoreWebView2BrowserVersionStringFunction>("GetCoreWebView2BrowserVersionString");
+  browserVersion = entryPoint<GetCoreWebView2BrowserVersionStringFunction>("GetAvailableCoreWebView2BrowserVersionString");
   return createEnvironment && browserVersion;
 }
 
@@ -51,7 +51,7 @@ HRESULT CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2Environment
   return createEnvironment(handler);
 }
 
-HRESULT GetCoreWebView2BrowserVersionString(PCWSTR browserExecutableFolder, LPWSTR* versionInfo) {
+HRESULT GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserExecutableFolder, LPWSTR* versionInfo) {
   if (!LoadWebView2Loader()) return E_FAIL;
   return browserVersion(browserExecutableFolder, versionInfo);
 }

@@ -14,8 +14,9 @@ bool LoadWebView2Loader();
 // Unloads the library if it was loaded and forgets the path.
 void unloadWebView2Loader();
 
-// The loader's functions; E_FAIL without calling anything when the library cannot be loaded.
+// The loader's functions, under the loader's export names; E_FAIL without calling anything when the
+// library cannot be loaded or lacks either export.
 HRESULT CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
-HRESULT GetCoreWebView2BrowserVersionString(PCWSTR browserExecutableFolder, LPWSTR* versionInfo);
+HRESULT GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserExecutableFolder, LPWSTR* versionInfo);
 
 }  // namespace lumarin
