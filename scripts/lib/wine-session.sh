@@ -1,6 +1,8 @@
 # A private Wine session for the Windows tests: its own prefix and HOME, an Xvfb display and a
 # persistent wineserver. Source this file, then call wine_session_start / wine_session_stop.
 
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
 wine_session_start() {
   local root=$1
   export WINEPREFIX="$root/build/wine/prefix"
@@ -10,18 +12,7 @@ wine_session_start() {
   export LC_ALL=C.UTF-8
   mkdir -p "$HOME"
 
-  # Xvfb picks a free display and reports its number through the file descriptor.
-  local displayfile
-  displayfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
-  WINE_SESSION_XVFB_PID=$!
-  for _ in $(seq 1 100); do
-    [[ -s $displayfile ]] && break
-    sleep 0.1
-  done
-  [[ -s $displayfile ]] || { echo "wine-session: Xvfb did not start" >&2; return 1; }
-  export DISPLAY=":$(head -1 "$displayfile")"
-  rm -f "$displayfile"
+  xvfb_start || { echo "wine-session: no display" >&2; return 1; }
 
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     echo "wine-session: creating the Wine prefix (once)"
@@ -41,8 +32,5 @@ wine_session_start() {
 
 wine_session_stop() {
   wineserver -k 2>/dev/null || true
-  if [[ -n ${WINE_SESSION_XVFB_PID:-} ]]; then
-    kill "$WINE_SESSION_XVFB_PID" 2>/dev/null || true
-    wait "$WINE_SESSION_XVFB_PID" 2>/dev/null || true
-  fi
+  xvfb_stop
 }
