@@ -227,6 +227,7 @@ std::string_view describe(ExtractResult result) {
     case ExtractResult::Unsupported: return "unsupported compression method or version";
     case ExtractResult::Damaged: return "damaged entry";
     case ExtractResult::CrcMismatch: return "CRC-32 mismatch";
+    case ExtractResult::TooLarge: return "entry too large to take into memory";
   }
   return "unknown";
 }
@@ -341,17 +342,22 @@ ExtractResult ZipArchive::extractEntry(std::size_t index, ByteSink& sink) const 
   }
 }
 
-std::vector<std::uint8_t> ZipArchive::extract(std::string_view name, ExtractResult* result) const {
+std::vector<std::uint8_t> ZipArchive::extract(std::string_view name, ExtractResult* result, std::uint64_t limit) const {
   VectorSink sink;
-  int index = FindFile(name);
+  const int index = FindFile(name);
+  ExtractResult r = ExtractResult::NotFound;
   if (index >= 0) {
-    // Reserve no more than the archive could hold even at deflate's best ratio.
-    std::uint64_t declared = entries_[index].uncompressedSize;
-    sink.data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({declared, data_.size() * 1032ull, 1ull << 30})));
+    const std::uint64_t declared = entries_[static_cast<std::size_t>(index)].uncompressedSize;
+    if (declared > limit) {
+      r = ExtractResult::TooLarge;
+    } else {
+      // Reserve no more than the archive could hold even at deflate's best ratio.
+      sink.data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared, data_.size() * 1032ull)));
+      r = extractEntry(static_cast<std::size_t>(index), sink);
+    }
   }
-  ExtractResult r = index < 0 ? ExtractResult::NotFound : extractEntry(static_cast<std::size_t>(index), sink);
   if (result) *result = r;
-  if (r != ExtractResult::Ok) sink.data.clear();
+  if (r != ExtractResult::Ok) sink.data = {};  // gives back what was reserved
   return std::move(sink.data);
 }
 

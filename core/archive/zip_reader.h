@@ -17,6 +17,10 @@ struct ArchiveError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The most extract() takes into memory for one entry: pages, scripts, images and settings are far
+// smaller; a larger entry (or a deflate bomb declaring one) is refused before anything is decoded.
+inline constexpr std::uint64_t kMaxInMemoryEntryBytes = 256ull << 20;
+
 // Receives extracted bytes in order.
 class ByteSink {
  public:
@@ -37,6 +41,7 @@ enum class ExtractResult {
   Unsupported,         // method, version or feature not supported; nothing written
   Damaged,             // headers or data unreadable; what was decoded before may have been written
   CrcMismatch,         // all data written, but its CRC-32 differs from the recorded one
+  TooLarge,            // larger than the caller takes into memory; nothing written
 };
 std::string_view describe(ExtractResult result);
 
@@ -74,8 +79,10 @@ class ZipArchive {
   ExtractResult ExtractToStream(std::string_view name, ByteSink& sink) const noexcept;
   ExtractResult extractEntry(std::size_t index, ByteSink& sink) const noexcept;
 
-  // Convenience: the whole entry in memory, or empty with result set.
-  std::vector<std::uint8_t> extract(std::string_view name, ExtractResult* result = nullptr) const;
+  // The whole entry in memory, or empty with result set. An entry whose declared size passes
+  // limit is TooLarge; the size is a true bound, as inflation stops at it.
+  std::vector<std::uint8_t> extract(std::string_view name, ExtractResult* result = nullptr,
+                                    std::uint64_t limit = kMaxInMemoryEntryBytes) const;
 
   std::span<const std::uint8_t> data() const { return data_; }
 

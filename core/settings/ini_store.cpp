@@ -131,14 +131,8 @@ void IniStore::loadFromText(std::string_view text) {
     if (line.empty() || line.front() == ';') continue;
 
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      const std::string_view name = trimBlanks(line.substr(1, line.size() - 2));
-      auto it = std::find_if(sections_.begin(), sections_.end(),
-                             [&](const Section& s) { return equalsIgnoreAsciiCase(s.name, name); });
-      if (it == sections_.end()) {
-        sections_.push_back(Section{std::string(name), {}});
-        it = sections_.end() - 1;
-      }
-      current = &*it;  // a repeated header reopens the section: repeated sections merge
+      // A repeated header reopens the section: repeated sections merge.
+      current = &sections_[asciiLowerCopy(trimBlanks(line.substr(1, line.size() - 2)))];
       continue;
     }
     if (current == nullptr) continue;
@@ -149,15 +143,8 @@ void IniStore::loadFromText(std::string_view text) {
       name = trimRightBlanks(line.substr(0, eq));
       value = std::string(trimLeftBlanks(line.substr(eq + 1)));
     }
-
     // The last occurrence counts, a later bare key included (the key then has no value).
-    auto it = std::find_if(current->keys.begin(), current->keys.end(),
-                           [&](const Key& k) { return equalsIgnoreAsciiCase(k.name, name); });
-    if (it == current->keys.end()) {
-      current->keys.push_back(Key{std::string(name), std::move(value)});
-    } else {
-      it->value = std::move(value);
-    }
+    (*current)[asciiLowerCopy(name)] = std::move(value);
   }
 }
 
@@ -165,21 +152,12 @@ void IniStore::clear() { sections_.clear(); }
 
 bool IniStore::empty() const { return sections_.empty(); }
 
-const IniStore::Key* IniStore::findKey(std::string_view section, std::string_view key) const {
-  for (const Section& s : sections_) {
-    if (!equalsIgnoreAsciiCase(s.name, section)) continue;
-    for (const Key& k : s.keys) {
-      if (equalsIgnoreAsciiCase(k.name, key)) return &k;
-    }
-    return nullptr;  // section names are unique: repeated headers were merged
-  }
-  return nullptr;
-}
-
 std::optional<std::string> IniStore::value(std::string_view section, std::string_view key) const {
-  const Key* k = findKey(section, key);
-  if (k == nullptr) return std::nullopt;
-  return k->value;
+  const auto s = sections_.find(asciiLowerCopy(section));
+  if (s == sections_.end()) return std::nullopt;
+  const auto k = s->second.find(asciiLowerCopy(key));
+  if (k == s->second.end()) return std::nullopt;
+  return k->second;
 }
 
 std::string IniStore::ReadString(std::string_view section, std::string_view key,

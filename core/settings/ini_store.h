@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 namespace lumarin {
 
@@ -20,6 +20,8 @@ std::string decodeSettingsText(std::span<const std::uint8_t> bytes,
 // Hex may use all 32 bits (top bit set -> negative); decimal must fit int32. nullopt otherwise.
 std::optional<std::int32_t> parseSettingsInteger(std::string_view text);
 
+// Section and key names are indexed by their ASCII-lower-cased form, so loading is linear in the
+// text's length and each read is one lookup.
 class IniStore {
  public:
   // Replaces the contents with the sections parsed from text (UTF-8).
@@ -35,16 +37,9 @@ class IniStore {
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
  private:
-  struct Key {
-    std::string name;
-    std::optional<std::string> value;  // nullopt: declared without "="
-  };
-  struct Section {
-    std::string name;
-    std::vector<Key> keys;
-  };
-  const Key* findKey(std::string_view section, std::string_view key) const;
-  std::vector<Section> sections_;
+  // Folded key name -> value; nullopt: declared without "=".
+  using Section = std::unordered_map<std::string, std::optional<std::string>>;
+  std::unordered_map<std::string, Section> sections_;  // by folded section name
 };
 
 }  // namespace lumarin

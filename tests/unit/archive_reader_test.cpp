@@ -181,3 +181,37 @@ TEST(ArchiveReaderInterop, InfoZipExtractsPackerArchives) {
   std::remove(path.c_str());
 }
 #endif
+
+// extract() refuses an entry whose declared size passes its limit before decoding a byte; the
+// declared size binds, since inflation stops there.
+TEST(ArchiveReaderLimit, ExtractTakesNoMoreThanTheLimitIntoMemory) {
+  const Bytes packed = packerArchive({{"a.txt", "0123456789"}}, "pw");
+  struct Case {
+    std::uint64_t limit;
+    ExtractResult expected;
+  } cases[] = {{10, ExtractResult::Ok}, {11, ExtractResult::Ok}, {9, ExtractResult::TooLarge}, {0, ExtractResult::TooLarge}};
+  ZipArchive zip = ZipArchive::open(packed);
+  zip.setPassword("pw");
+  for (const Case& c : cases) {
+    ExtractResult result;
+    const Bytes out = zip.extract("a.txt", &result, c.limit);
+    EXPECT_EQ(result, c.expected) << c.limit;
+    EXPECT_EQ(text(out), c.expected == ExtractResult::Ok ? "0123456789" : "") << c.limit;
+  }
+
+  // 300 MiB of zeros deflated to 300 KB: over the default limit, refused at once.
+  const Bytes bomb = readFixture("bomb.zip");
+  ZipArchive bombZip = ZipArchive::open(bomb);
+  ASSERT_GT(bombZip.entries()[1].uncompressedSize, kMaxInMemoryEntryBytes);
+  ExtractResult result;
+  EXPECT_TRUE(bombZip.extract("vimo.ini", &result).empty());
+  EXPECT_EQ(result, ExtractResult::TooLarge);
+  EXPECT_EQ(text(bombZip.extract("app/index.html", &result)), "<p>small</p>");
+  // Streaming to a sink of the caller's choosing has no limit.
+  struct Counter : ByteSink {
+    void write(std::span<const std::uint8_t> bytes) override { count += bytes.size(); }
+    std::uint64_t count = 0;
+  } counter;
+  EXPECT_EQ(bombZip.ExtractToStream("vimo.ini", counter), ExtractResult::Ok);
+  EXPECT_EQ(counter.count, bombZip.entries()[1].uncompressedSize);
+}

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <utility>
 #include <string>
 
+#include "core/messages/limit_messages.h"
 #include "core/messages/localized_messages.h"
 #include "core/text/utf.h"
 
@@ -96,6 +99,31 @@ TEST(MessagesPosixLocale, TakesTheLanguageOfTheFirstSetVariable) {
   for (const Case& c : cases) {
     EXPECT_EQ(languageFromPosixLocale(c.lcAll, c.lcMessages, c.lang), c.expected)
         << "'" << c.lcAll << "' '" << c.lcMessages << "' '" << c.lang << "'";
+  }
+}
+
+TEST(MessagesLimits, SizesNameTheirLargestWholeUnit) {
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {0, "0 bytes"},          {1, "1 byte"},          {1000, "1000 bytes"},     {1024, "1 KiB"},
+      {1536, "1536 bytes"},    {64 * 1024, "64 KiB"},  {1 << 20, "1 MiB"},       {(1 << 20) + 1024, "1025 KiB"},
+      {256ull << 20, "256 MiB"}, {8ull << 30, "8192 MiB"},
+  };
+  for (const auto& [bytes, expected] : cases) EXPECT_EQ(byteSizeText(bytes), expected) << bytes;
+}
+
+// The refusal names the file and the limit in every language, then says the app cannot go on.
+TEST(MessagesLimits, SettingsTooLargeInEveryLanguage) {
+  EXPECT_EQ(settingsTooLargeMessage("vimo.ini", 1 << 20, "en"),
+            "The settings file of this application (vimo.ini) is larger than 1 MiB, the most this runtime reads. "
+            "This application cannot continue and will be closed now.");
+  EXPECT_EQ(settingsTooLargeMessage("vimo.ini", 1 << 20, "pt"), settingsTooLargeMessage("vimo.ini", 1 << 20, "en"));
+  for (const char* language : {"es", "it", "de", "fr", "zh"}) {
+    const std::string text = settingsTooLargeMessage("vimo.ini", 1 << 20, language);
+    EXPECT_NE(text, settingsTooLargeMessage("vimo.ini", 1 << 20, "en")) << language;
+    EXPECT_NE(text.find("vimo.ini"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 MiB"), std::string::npos) << text;
+    EXPECT_EQ(text.find('{'), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with(GetLocalizedMessage(MsgCannotContinue, language))) << text;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/archive/archive_password.h"
 #include "core/archive/exe_image.h"
 #include "core/archive/zip_writer.h"
+#include "core/messages/limit_messages.h"
 #include "core/ports/files.h"
 #include "core/ports/locale.h"
 #include "core/security/app_password.h"
@@ -88,7 +89,11 @@ std::string settingsBytes(const PackOptions& o) {
     text = setIniValue(text, kAppSection, AppKeys::Password.name, hashPassword(password));
     changed = true;
   }
-  return changed ? "\xEF\xBB\xBF" + text : bytes;
+  std::string result = changed ? "\xEF\xBB\xBF" + text : bytes;
+  if (result.size() > kMaxSettingsBytes)
+    throw PackError("settings: " + std::to_string(result.size()) + " bytes, more than the " + byteSizeText(kMaxSettingsBytes) +
+                    " the runtime reads; it would refuse to start");
+  return result;
 }
 
 struct AppFile {
