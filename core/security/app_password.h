@@ -8,7 +8,8 @@ namespace lumarin {
 
 // Hashed form: "pbkdf2-sha256$<iterations>$<salt, Base64>$<hash, Base64>".
 inline constexpr std::string_view kPasswordHashPrefix = "pbkdf2-sha256$";
-inline constexpr std::uint32_t kDefaultPasswordIterations = 100000;
+// New hashes; a stored hash keeps its own count, so hashes written with fewer still open the app.
+inline constexpr std::uint32_t kDefaultPasswordIterations = 600000;
 // Counts above this are malformed: a crafted setting must not stall the prompt.
 inline constexpr std::uint32_t kMaxPasswordIterations = 10000000;
 

@@ -16,6 +16,9 @@ namespace {
 const std::string kKnownHash = "pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw=";
 // Of "pässwörd" (UTF-8) with salt bytes 00..0F, 1000 iterations.
 const std::string kUnicodeHash = "pbkdf2-sha256$1000$AAECAwQFBgcICQoLDA0ODw==$L1aYbGjzdoPwxPhGrTdCzJAIXgv98gXX9F7Efjyq3Og=";
+// The same with the counts packers wrote before and write now (Python's hashlib.pbkdf2_hmac).
+const std::string kHashOf100000 = "pbkdf2-sha256$100000$AAECAwQFBgcICQoLDA0ODw==$trmn14eaJqetmcWSJJwUWVLKUOyf765hiEQzeYnvalM=";
+const std::string kHashOf600000 = "pbkdf2-sha256$600000$AAECAwQFBgcICQoLDA0ODw==$l0uXQwXezpWgtYHXH17vsTUbx2tTgNr9kMaPbDXuxfM=";
 
 TEST(SecurityCrypto, Pbkdf2MatchesTheReferenceVector) {
   const std::vector<std::uint8_t> salt{'s', 'a', 'l', 't'};
@@ -46,6 +49,14 @@ TEST(SecurityPassword, KnownHashesMatchOnlyTheirPassword) {
   EXPECT_FALSE(passwordMatches(kKnownHash, kKnownHash));  // the stored text is not the password
 }
 
+// A hash is checked with the count it carries: those of older packers keep opening their apps.
+TEST(SecurityPassword, EachHashKeepsItsOwnIterationCount) {
+  for (const std::string& hashed : {kHashOf100000, kHashOf600000}) {
+    EXPECT_TRUE(passwordMatches("pässwörd", hashed)) << hashed;
+    EXPECT_FALSE(passwordMatches("passwörd", hashed)) << hashed;
+  }
+}
+
 TEST(SecurityPassword, HashRoundTripAndFormat) {
   const std::string hashed = hashPassword("s3cret Ä", 1000);
   EXPECT_TRUE(isHashedPassword(hashed));
@@ -67,7 +78,10 @@ TEST(SecurityPassword, HashRoundTripAndFormat) {
 
   // A fresh salt every time.
   EXPECT_NE(hashPassword("s3cret Ä", 1000), hashed);
-  EXPECT_TRUE(hashPassword("x").starts_with("pbkdf2-sha256$100000$"));
+  // New hashes take 600,000 rounds, the current guidance for PBKDF2-HMAC-SHA-256.
+  const std::string fresh = hashPassword("x");
+  EXPECT_TRUE(fresh.starts_with("pbkdf2-sha256$600000$")) << fresh;
+  EXPECT_TRUE(passwordMatches("x", fresh));
 }
 
 TEST(SecurityPassword, RefusesIterationCountsOutOfRange) {
