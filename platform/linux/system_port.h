@@ -1,5 +1,7 @@
 // The bridge's app, shell and system functions on Linux.
 #pragma once
+#include <functional>
+
 #include "core/bridge/ports/system_port.h"
 
 namespace lumarin {
@@ -14,11 +16,21 @@ class LinuxSystemPort : public SystemPort {
   SystemOutcome shellExplore(std::string_view filePath) override;
   std::string runCommand(std::string_view command, std::string_view workingDir, bool showWindow) override;
   std::string commandOutputToUtf8(std::string_view bytes) const override;
-  // Window lists belong to the display server: none here.
-  std::vector<std::string> windowCaptions() const override { return {}; }
+  // Window lists belong to the display server: through the source the shell sets; none without.
+  std::vector<std::string> windowCaptions() const override { return captions_ ? captions_() : std::vector<std::string>{}; }
   // Through systemd: loginctl for the session, systemctl for the machine.
   SystemOutcome endSession(SessionEnd how) override;
-  bool presentNotification(const Notification&) override { return false; }
+  // Through the presenter the shell sets; false without one.
+  bool presentNotification(const Notification& notification) override {
+    return presenter_ && presenter_(notification);
+  }
+
+  void setWindowCaptionSource(std::function<std::vector<std::string>()> source) { captions_ = std::move(source); }
+  void setNotificationPresenter(std::function<bool(const Notification&)> presenter) { presenter_ = std::move(presenter); }
+
+ private:
+  std::function<std::vector<std::string>()> captions_;
+  std::function<bool(const Notification&)> presenter_;
 };
 
 }  // namespace lumarin

@@ -2,10 +2,14 @@
 
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
+#include "runtime/linux/ports/desktop_windows.h"
 
 namespace lumarin {
 
-MainWindow::MainWindow(const StartupContext& state) : state_(state) { FormCreate(); }
+MainWindow::MainWindow(const StartupContext& state)
+    : state_(state), registryPort_(state.AppDataDir + "registry.sqlite") {
+  FormCreate();
+}
 
 MainWindow::~MainWindow() {
   FormClose();
@@ -37,10 +41,19 @@ void MainWindow::FormCreate() {
   setup.settings = &settings;
   setup.bridge.files = &filePort_;
   setup.bridge.system = &systemPort_;
+  setup.bridge.registry = &registryPort_;
   setup.bridge.styles = &stylePort_;
   setup.bridge.dialogs = dialogPort_.get();
   setup.bridge.window = windowPort_.get();
   shell_ = std::make_unique<AppShell>(std::move(setup), *browserPort_, static_cast<ShellHost&>(*this));
+
+  notifications_ = std::make_unique<DesktopNotifications>(identity.AppName, [this](const std::string& name) {
+    if (shell_) shell_->bridge().raiseNotificationClick(name);
+  });
+  systemPort_.setNotificationPresenter(
+      [this](const Notification& notification) { return notifications_ && notifications_->present(notification); });
+  systemPort_.setWindowCaptionSource(desktopWindowCaptions);
+
   browserForm_->attach(*shell_);
 
   gtk_window_set_title(GTK_WINDOW(window_), identity.AppName.c_str());
@@ -95,6 +108,7 @@ void MainWindow::FormClose() {
     g_source_remove(closeSource_);
     closeSource_ = 0;
   }
+  notifications_.reset();
   shell_.reset();
   dialogPort_.reset();
   windowPort_.reset();

@@ -8,7 +8,9 @@
 
 #include "core/shell/app_shell.h"
 #include "core/styles/system_look_styles.h"
+#include "platform/linux/desktop_notifications.h"
 #include "platform/linux/file_system_port.h"
+#include "platform/linux/registry_port.h"
 #include "platform/linux/system_port.h"
 #include "runtime/linux/browser/browser_form.h"
 #include "runtime/linux/browser/browser_port.h"
@@ -47,9 +49,11 @@ class MainWindow : private ShellHost {
   std::unique_ptr<LinuxBrowserPort> browserPort_;
   LinuxFileSystemPort filePort_;
   LinuxSystemPort systemPort_;
+  LinuxRegistryPort registryPort_;
   SystemLookStyles stylePort_;
   std::unique_ptr<LinuxDialogPort> dialogPort_;
   std::unique_ptr<LinuxWindowPort> windowPort_;
+  std::unique_ptr<DesktopNotifications> notifications_;
   std::unique_ptr<AppShell> shell_;
 };
 
