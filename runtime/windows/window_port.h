@@ -6,7 +6,7 @@
 
 #include "core/bridge/ports/window_port.h"
 #include "core/browser/main_window_settings.h"
-#include "runtime/windows/browser/edge_browser.h"
+#include "runtime/windows/browser/browser_control.h"
 
 namespace lumarin {
 

@@ -12,7 +12,7 @@
 #include "core/browser/browser_form_fields.h"
 #include "core/serving/file_answer.h"
 #include "core/shell/app_shell.h"
-#include "runtime/windows/browser/edge_browser.h"
+#include "runtime/windows/browser/browser_control.h"
 
 namespace lumarin {
 

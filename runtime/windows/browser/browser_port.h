@@ -3,7 +3,7 @@
 #pragma once
 #include "core/shell/shell_ports.h"
 #include "platform/windows/wide.h"
-#include "runtime/windows/browser/edge_browser.h"
+#include "runtime/windows/browser/browser_control.h"
 
 namespace lumarin {
 

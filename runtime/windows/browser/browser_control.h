@@ -1,7 +1,8 @@
-// The browser control: a child window hosting one WebView2 browser. It loads the loader library,
-// creates environment, controller and web view asynchronously, re-raises the browser's events on
-// the user-interface thread, keeps bounds, visibility and focus in step with the window, and offers
-// navigation, scripts, settings and zoom. Calls record their result in LastErrorCode() instead of
+// The browser control (EdgeBrowser): a child window hosting one WebView2 browser. It loads the
+// loader library, creates environment, controller and web view asynchronously
+// (browser_control_creation.cpp), re-raises the browser's events on the user-interface thread
+// (browser_control_events.cpp), keeps bounds, visibility and focus in step with the window, and
+// offers navigation, scripts, settings and zoom (browser_control.cpp). Calls record their result in LastErrorCode() instead of
 // raising; operations that need a web view or controller do nothing without one.
 #pragma once
 #include <windows.h>
@@ -152,10 +153,9 @@ class EdgeBrowser {
   ComRef<ICoreWebView2> webView_;
   ComRef<ICoreWebView2Settings> settings_;
   double sizeRatio_ = 1.0;
-  std::atomic<HRESULT> lastErrorCode_{S_OK};  // written under critSec_, read without it
+  std::atomic<HRESULT> lastErrorCode_{S_OK};  // the creation worker records results too
   bool webViewFocusEventActive_ = false;
   std::string lastURL_;
-  std::mutex critSec_;  // guards writes of lastErrorCode_
   std::shared_ptr<Link> link_;
 
   // One registration token per subscribed event.
