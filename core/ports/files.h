@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,20 @@ class FileView {
   virtual bool isMapped() const = 0;
 };
 
+// A file opened for reading without waiting on it: a FIFO or a device opens at once and is never
+// read unless the caller decides to. type() and size() are those of the opened object, which the
+// path may no longer name.
+class OpenedFile {
+ public:
+  enum class Type { Regular, Directory, Other };  // Other: FIFO, device, socket
+  virtual ~OpenedFile() = default;
+  virtual Type type() const = 0;
+  virtual std::uint64_t size() const = 0;  // a regular file's size when opened; 0 otherwise
+  // The whole file from its start, or nullopt once it turns out larger than limit (it may have
+  // grown since it was opened). Throws FileError naming the path when reading fails.
+  virtual std::optional<std::vector<std::uint8_t>> readAll(std::uint64_t limit) = 0;
+};
+
 namespace ports {
 // Full path of the running executable (UTF-8).
 std::string executablePath();
@@ -32,6 +47,9 @@ bool isFile(const std::string& path);
 // The whole file copied into memory (no mapping: the file stays free to be replaced); throws
 // FileError naming the path when it cannot be read.
 std::vector<std::uint8_t> readFile(const std::string& path);
+// Opens path (UTF-8) for reading without blocking. nullptr when nothing exists there; throws
+// FileError naming the path when something does but cannot be opened.
+std::unique_ptr<OpenedFile> openForReading(const std::string& path);
 }  // namespace ports
 
 }  // namespace lumarin

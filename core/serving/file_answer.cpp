@@ -1,10 +1,25 @@
 #include "core/serving/file_answer.h"
 
 #include "core/archive/zip_reader.h"
+#include "core/messages/limit_messages.h"
 #include "core/ports/files.h"
 #include "core/serving/file_request.h"
 
 namespace lumarin {
+
+namespace {
+
+FileAnswer unreadable(FileAnswer answer, std::string failure) {
+  answer.kind = FileAnswer::Kind::Unreadable;
+  answer.failure = std::move(failure);
+  return answer;
+}
+
+std::string tooLarge(const std::string& name) {
+  return name + " is larger than " + byteSizeText(kMaxServedBytes) + ", the most one answer holds in memory";
+}
+
+}  // namespace
 
 std::optional<FileAnswer> answerFileRequest(std::string_view address, const FileSources& sources) {
   const std::optional<FileRequestPlan> plan =
@@ -14,25 +29,29 @@ std::optional<FileAnswer> answerFileRequest(std::string_view address, const File
   FileAnswer answer;
   answer.mediaType = plan->mediaType;
   if (!plan->archiveName.empty() && sources.archive && sources.archive->FindFile(plan->archiveName) >= 0) {
-    VectorSink sink;
-    const ExtractResult result = sources.archive->ExtractToStream(plan->archiveName, sink);
-    if (result != ExtractResult::Ok) {
-      answer.kind = FileAnswer::Kind::Unreadable;
-      answer.failure = "cannot extract " + plan->archiveName + ": " + std::string(describe(result));
-      return answer;
-    }
+    ExtractResult result;
+    std::vector<std::uint8_t> bytes = sources.archive->extract(plan->archiveName, &result, kMaxServedBytes);
+    if (result == ExtractResult::TooLarge) return unreadable(std::move(answer), tooLarge(plan->archiveName));
+    if (result != ExtractResult::Ok)
+      return unreadable(std::move(answer), "cannot extract " + plan->archiveName + ": " + std::string(describe(result)));
     answer.kind = FileAnswer::Kind::Found;
-    answer.body = std::make_shared<const std::vector<std::uint8_t>>(std::move(sink.data));
+    answer.body = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     return answer;
   }
+  // Only a regular file answers from the disk: a folder, FIFO, device or socket is passed over as
+  // a missing file is, without a byte read from it.
   for (const std::string* path : {&plan->programFolderPath, &plan->absolutePath}) {
-    if (path->empty() || !ports::isFile(*path)) continue;
+    if (path->empty()) continue;
     try {
-      answer.body = std::make_shared<const std::vector<std::uint8_t>>(ports::readFile(*path));
+      const std::unique_ptr<OpenedFile> file = ports::openForReading(*path);
+      if (!file || file->type() != OpenedFile::Type::Regular) continue;
+      if (file->size() > kMaxServedBytes) return unreadable(std::move(answer), tooLarge(*path));
+      std::optional<std::vector<std::uint8_t>> bytes = file->readAll(kMaxServedBytes);
+      if (!bytes) return unreadable(std::move(answer), tooLarge(*path));
       answer.kind = FileAnswer::Kind::Found;
+      answer.body = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
     } catch (const FileError& e) {
-      answer.kind = FileAnswer::Kind::Unreadable;
-      answer.failure = e.what();
+      return unreadable(std::move(answer), e.what());
     }
     return answer;
   }

@@ -8,11 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/archive/zip_reader.h"
 #include "core/system/app_paths.h"
 
 namespace lumarin {
 
-class ZipArchive;
+// The most one answer holds in memory, from the archive or the disk. A larger file is Unreadable
+// (answered with a failure) until answers are streamed.
+inline constexpr std::uint64_t kMaxServedBytes = kMaxInMemoryEntryBytes;
 
 struct FileSources {
   const ZipArchive* archive = nullptr;  // may be absent
@@ -31,7 +34,8 @@ struct FileAnswer {
 };
 
 // nullopt when the address is not a file address (the browser handles it). Otherwise the archive
-// entry, then the program folder, then the absolute path; the first that exists answers.
+// entry, then the program folder, then the absolute path; the first that exists answers. On the
+// disk only regular files count.
 std::optional<FileAnswer> answerFileRequest(std::string_view address, const FileSources& sources);
 
 }  // namespace lumarin

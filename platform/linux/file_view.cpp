@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/ports/files.h"
@@ -55,9 +57,72 @@ std::vector<std::uint8_t> readAll(int fd, const std::string& path) {
   }
 }
 
+class OpenedDescriptor : public OpenedFile {
+ public:
+  OpenedDescriptor(int fd, Type type, std::uint64_t size, std::string path)
+      : fd_(fd), type_(type), size_(size), path_(std::move(path)) {}
+  ~OpenedDescriptor() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Type type() const override { return type_; }
+  std::uint64_t size() const override { return size_; }
+
+  std::optional<std::vector<std::uint8_t>> readAll(std::uint64_t limit) override {
+    if (fd_ < 0) throw FileError("cannot read \"" + path_ + "\": not a file");
+    std::vector<std::uint8_t> data;
+    data.reserve(static_cast<std::size_t>(std::min(size_, limit)));
+    std::uint8_t buffer[1 << 16];
+    for (std::uint64_t offset = 0;;) {
+      const ssize_t n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail(path_, errno);
+      if (n == 0) return data;
+      offset += static_cast<std::uint64_t>(n);
+      if (offset > limit) return std::nullopt;
+      data.insert(data.end(), buffer, buffer + n);
+    }
+  }
+
+ private:
+  int fd_;  // -1: something that could not be opened for reading, known only by its type
+  Type type_;
+  std::uint64_t size_;
+  std::string path_;
+};
+
+OpenedFile::Type typeOf(mode_t mode) {
+  if (S_ISREG(mode)) return OpenedFile::Type::Regular;
+  if (S_ISDIR(mode)) return OpenedFile::Type::Directory;
+  return OpenedFile::Type::Other;
+}
+
 }  // namespace
 
 namespace ports {
+
+std::unique_ptr<OpenedFile> openForReading(const std::string& path) {
+  // O_NONBLOCK: a FIFO without a writer opens at once instead of waiting for one.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st{};
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP) return nullptr;
+    // A socket or a device without a driver cannot be opened at all; it is still not a file.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return std::make_unique<OpenedDescriptor>(-1, typeOf(st.st_mode), 0, path);
+    fail(path, error);
+  }
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    fail(path, error);
+  }
+  const OpenedFile::Type type = typeOf(st.st_mode);
+  // Reads of a regular file wait for the disk as usual.
+  if (type == OpenedFile::Type::Regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const std::uint64_t size = type == OpenedFile::Type::Regular ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return std::make_unique<OpenedDescriptor>(fd, type, size, path);
+}
 
 std::unique_ptr<FileView> openFileView(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

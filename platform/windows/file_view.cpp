@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/ports/files.h"
@@ -51,9 +53,82 @@ std::vector<std::uint8_t> readAll(HANDLE file, const std::string& path) {
   }
 }
 
+class OpenedHandle : public OpenedFile {
+ public:
+  OpenedHandle(HANDLE file, Type type, std::uint64_t size, std::string path)
+      : file_(file), type_(type), size_(size), path_(std::move(path)) {}
+  ~OpenedHandle() override { CloseHandle(file_); }
+  Type type() const override { return type_; }
+  std::uint64_t size() const override { return size_; }
+
+  std::optional<std::vector<std::uint8_t>> readAll(std::uint64_t limit) override {
+    std::vector<std::uint8_t> data;
+    data.reserve(static_cast<std::size_t>(std::min(size_, limit)));
+    std::vector<std::uint8_t> buffer(1 << 16);
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file_, start, nullptr, FILE_BEGIN)) fail(path_, GetLastError());
+    for (;;) {
+      DWORD n = 0;
+      if (!ReadFile(file_, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) fail(path_, GetLastError());
+      if (n == 0) return data;
+      if (data.size() + n > limit) return std::nullopt;
+      data.insert(data.end(), buffer.begin(), buffer.begin() + n);
+    }
+  }
+
+ private:
+  HANDLE file_;
+  Type type_;
+  std::uint64_t size_;
+  std::string path_;
+};
+
+bool isMissing(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 namespace ports {
+
+std::unique_ptr<OpenedFile> openForReading(const std::string& path) {
+  // Backup semantics let a folder open too, so that it is told apart by its type; opening never
+  // waits on a pipe or a device.
+  HANDLE file = CreateFileW(win::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (isMissing(error)) return nullptr;
+    fail(path, error);
+  }
+  // Disk files and folders are FILE_TYPE_DISK and have file information; consoles, pipes and
+  // devices such as NUL do not.
+  OpenedFile::Type type = OpenedFile::Type::Other;
+  std::uint64_t size = 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info)) {
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      type = OpenedFile::Type::Directory;
+    } else {
+      type = OpenedFile::Type::Regular;
+      size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    }
+  }
+  return std::make_unique<OpenedHandle>(file, type, size, path);
+}
 
 std::unique_ptr<FileView> openFileView(const std::string& path) {
   HANDLE file = CreateFileW(win::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,

@@ -4,7 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+#include "core/archive/zip_format.h"
 #include "core/archive/zip_reader.h"
 #include "core/serving/file_answer.h"
 #include "tests/unit/archive_fixtures.h"
@@ -92,6 +102,68 @@ TEST_F(ServingAnswer, AnEntryThatCannotBeDecodedIsReportedNotServed) {
   EXPECT_EQ(answer->kind, FileAnswer::Kind::Unreadable);
   EXPECT_FALSE(answer->body);
   EXPECT_NE(answer->failure.find("app/index.html"), std::string::npos) << answer->failure;
+}
+
+// A file larger than one answer may hold is refused by its size, before it is read or extracted.
+TEST_F(ServingAnswer, FilesOverTheLimitAreRefusedNotRead) {
+  // The archive entry: its directory record claims one byte over the limit.
+  Bytes bytes = packerArchive({{"app/huge.bin", "x"}}, "pw");
+  const std::size_t dir = zipfmt::u32(&bytes[bytes.size() - zipfmt::kEndOfDirSize + 16]);
+  const auto over = static_cast<std::uint32_t>(kMaxServedBytes + 1);
+  for (int i = 0; i < 4; ++i) bytes[dir + 24 + i] = static_cast<std::uint8_t>(over >> (8 * i));
+  ZipArchive zip = ZipArchive::open(bytes);
+  zip.setPassword("pw");
+  sources_.archive = &zip;
+  // On the disk: a sparse file one byte over the limit.
+  write(root_ / "prog" / "huge.txt", "");
+  fs::resize_file(root_ / "prog" / "huge.txt", kMaxServedBytes + 1);
+
+  for (const char* address : {"file:///huge.bin", "file:///huge.txt"}) {
+    const auto answer = answerFileRequest(address, sources_);
+    ASSERT_TRUE(answer) << address;
+    EXPECT_EQ(answer->kind, FileAnswer::Kind::Unreadable) << address;
+    EXPECT_FALSE(answer->body) << address;
+    EXPECT_NE(answer->failure.find("larger than 256 MiB"), std::string::npos) << answer->failure;
+  }
+}
+
+// Only regular files answer from the disk. Whatever else a path names is passed over like a
+// missing file, at once and without a byte read: /dev/zero would fill memory, a FIFO without a
+// writer would block for good.
+TEST_F(ServingAnswer, OnlyRegularFilesAnswerFromTheDisk) {
+  std::vector<std::string> addresses = {"file:///folder.html"};
+#ifdef _WIN32
+  addresses.push_back("file:///NUL");  // the null device, in any folder
+#else
+  ASSERT_EQ(mkfifo((root_ / "prog" / "pipe.txt").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root_ / "prog" / "zero.txt");
+  addresses.insert(addresses.end(), {"file:///pipe.txt", "file:///zero.txt", "file:///dev/zero", "file:///dev/null"});
+  // A socket cannot even be opened.
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un name{};
+  name.sun_family = AF_UNIX;
+  const std::string socketPath = (root_ / "prog" / "socket.txt").string();
+  ASSERT_LT(socketPath.size(), sizeof name.sun_path);
+  socketPath.copy(name.sun_path, socketPath.size());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&name), sizeof name), 0);
+  addresses.push_back("file:///socket.txt");
+#endif
+  for (const std::string& address : addresses) {
+    auto pending = std::async(std::launch::async, [&] { return answerFileRequest(address, sources_); });
+    if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << address << " blocks";
+#ifndef _WIN32
+      ::close(::open((root_ / "prog" / "pipe.txt").c_str(), O_WRONLY | O_NONBLOCK));  // lets a FIFO reader go
+#endif
+    }
+    const auto answer = pending.get();
+    ASSERT_TRUE(answer) << address;
+    EXPECT_EQ(answer->kind, FileAnswer::Kind::NotFound) << address << ": " << answer->failure;
+    EXPECT_FALSE(answer->body) << address;
+  }
+#ifndef _WIN32
+  ::close(listener);
+#endif
 }
 
 }  // namespace
