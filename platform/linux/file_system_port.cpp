@@ -38,6 +38,9 @@ std::string finalTarget(std::string path) {
   return path;
 }
 
+// A NUL ends the name the system sees: "a\0b" would be "a". Such a path names nothing.
+bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
 std::string systemMessage(int error) { return std::strerror(error); }
 
 FileWriteResult failed(FileWriteResult::Status status, int error) { return {status, systemMessage(error)}; }
@@ -68,23 +71,23 @@ int removeEntry(const char* path, const struct stat*, int type, struct FTW*) {
 
 bool LinuxFileSystemPort::fileExists(const std::string& path) {
   struct stat st{};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return !path.empty() && !hasNul(path) && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool LinuxFileSystemPort::dirExists(const std::string& path) {
   struct stat st{};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && !hasNul(path) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool LinuxFileSystemPort::deleteFile(const std::string& path) {
   struct stat st{};
-  if (path.empty() || lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (path.empty() || hasNul(path) || lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   return unlink(path.c_str()) == 0;
 }
 
 bool LinuxFileSystemPort::deleteFolderTree(const std::string& path) {
   struct stat st{};
-  if (path.empty() || lstat(path.c_str(), &st) != 0) return false;
+  if (path.empty() || hasNul(path) || lstat(path.c_str(), &st) != 0) return false;
   if (S_ISLNK(st.st_mode)) return unlink(path.c_str()) == 0;
   if (!S_ISDIR(st.st_mode)) return false;
   treeRemovalFailed = false;
@@ -93,7 +96,7 @@ bool LinuxFileSystemPort::deleteFolderTree(const std::string& path) {
 }
 
 bool LinuxFileSystemPort::createFolders(const std::string& path) {
-  if (path.empty()) return false;
+  if (path.empty() || hasNul(path)) return false;
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     mkdir(path.substr(0, slash).c_str(), 0777);
   }
@@ -104,6 +107,7 @@ bool LinuxFileSystemPort::createFolders(const std::string& path) {
 FileWriteResult LinuxFileSystemPort::writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
   using Status = FileWriteResult::Status;
   if (path.empty()) return failed(Status::CannotCreate, ENOENT);
+  if (hasNul(path)) return failed(Status::CannotCreate, EINVAL);
   const std::string target = finalTarget(path);
   const std::string folder = folderOf(target);
 

@@ -15,6 +15,12 @@ namespace lumarin {
 
 namespace {
 
+// A NUL ends the name the system sees: "a\0b" would be "a". Such a path names nothing and is
+// refused as the invalid name it is.
+bool hasNul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
+SystemOutcome invalidName() { return {false, win::systemErrorText(ERROR_INVALID_NAME)}; }
+
 SystemOutcome outcomeOf(bool accepted) {
   if (accepted) return {true, {}};
   DWORD error = GetLastError();  // read before anything else can change it
@@ -99,10 +105,12 @@ ProcessCommandLine WindowsSystemPort::commandLine() const {
 }
 
 SystemOutcome WindowsSystemPort::shellExecute(std::string_view filePath, std::string_view arguments) {
+  if (hasNul(filePath)) return invalidName();
   return outcomeOf(SysUtils::ShellExec(filePath, arguments));
 }
 
 SystemOutcome WindowsSystemPort::shellExplore(std::string_view filePath) {
+  if (hasNul(filePath)) return invalidName();
   return outcomeOf(SysUtils::ShellExplore(filePath));
 }
 
@@ -123,25 +131,32 @@ bool WindowsSystemPort::presentNotification(const Notification& notification) {
 }
 
 bool WindowsFileSystemPort::fileExists(const std::string& path) {
+  if (hasNul(path)) return false;
   DWORD attributes = attributesFollowingLinks(win::widen(path));
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool WindowsFileSystemPort::dirExists(const std::string& path) {
+  if (hasNul(path)) return false;
   DWORD attributes = attributesFollowingLinks(win::widen(path));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool WindowsFileSystemPort::deleteFile(const std::string& path) { return DeleteFileW(win::widen(path).c_str()); }
+bool WindowsFileSystemPort::deleteFile(const std::string& path) {
+  return !hasNul(path) && DeleteFileW(win::widen(path).c_str());
+}
 
-bool WindowsFileSystemPort::deleteFolderTree(const std::string& path) { return SysUtils::DeleteDirectory(path); }
+bool WindowsFileSystemPort::deleteFolderTree(const std::string& path) {
+  return !hasNul(path) && SysUtils::DeleteDirectory(path);
+}
 
 bool WindowsFileSystemPort::createFolders(const std::string& path) {
-  return !path.empty() && createFolderChain(win::widen(path));
+  return !path.empty() && !hasNul(path) && createFolderChain(win::widen(path));
 }
 
 FileWriteResult WindowsFileSystemPort::writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
   using Status = FileWriteResult::Status;
+  if (hasNul(path)) return writeFailure(Status::CannotCreate, ERROR_INVALID_NAME);
   const std::wstring target = followLink(win::widen(path));
   std::wstring temporary;
   HANDLE file = createTemporarySibling(target, temporary);
