@@ -2,6 +2,7 @@
 
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
+#include "core/shell/tray_tip.h"
 #include "runtime/linux/ports/desktop_windows.h"
 
 namespace lumarin {
@@ -29,12 +30,33 @@ void MainWindow::FormCreate() {
   BrowserFormFields fields = browserFormFields(*state_.AppArchive, settings, identity, state_.launch, state_.exePath);
   browserForm_ = std::make_unique<BrowserForm>(
       fields, WebKitSetup{state_.browserDataDir, state_.browserCacheDir, state_.webkitOptions});
-  gtk_container_add(GTK_CONTAINER(window_), browserForm_->widget());
+  content_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window_), content_);
+  gtk_box_pack_end(GTK_BOX(content_), browserForm_->widget(), TRUE, TRUE, 0);
 
   BrowserControl& browser = browserForm_->control();
   browserPort_ = std::make_unique<LinuxBrowserPort>(browser);
   windowPort_ = std::make_unique<LinuxWindowPort>(GTK_WINDOW(window_), browser, geometry.limits());
   dialogPort_ = std::make_unique<LinuxDialogPort>(GTK_WINDOW(window_));
+
+  MenuEvents menuEvents;
+  menuEvents.mainMenuItemClick = [this](long long id) {
+    if (shell_) shell_->bridge().raiseMainMenuItemClick(id);
+  };
+  menuEvents.trayMenuItemClick = [this](long long id) {
+    if (shell_) shell_->bridge().raiseTrayMenuItemClick(id);
+  };
+  menuEvents.trayIconClick = [this] {
+    if (shell_) shell_->bridge().raiseTrayIconClick();
+  };
+  const std::string tip = trayTip(state_.exePath, [](std::string_view text) {
+    gchar* lower = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
+    std::string result(lower);
+    g_free(lower);
+    return result;
+  });
+  menuPort_ = std::make_unique<LinuxMenuPort>(GTK_BOX(content_), TrayIdentity{identity.AppId, identity.AppName, tip},
+                                              std::move(menuEvents));
 
   ShellSetup setup;
   setup.fields = std::move(fields);
@@ -45,6 +67,7 @@ void MainWindow::FormCreate() {
   setup.bridge.styles = &stylePort_;
   setup.bridge.dialogs = dialogPort_.get();
   setup.bridge.window = windowPort_.get();
+  setup.bridge.menus = menuPort_.get();
   shell_ = std::make_unique<AppShell>(std::move(setup), *browserPort_, static_cast<ShellHost&>(*this));
 
   notifications_ = std::make_unique<DesktopNotifications>(identity.AppName, [this](const std::string& name) {
@@ -110,6 +133,7 @@ void MainWindow::FormClose() {
   }
   notifications_.reset();
   shell_.reset();
+  menuPort_.reset();
   dialogPort_.reset();
   windowPort_.reset();
   browserPort_.reset();

@@ -15,6 +15,7 @@
 #include "runtime/linux/browser/browser_form.h"
 #include "runtime/linux/browser/browser_port.h"
 #include "runtime/linux/ports/dialog_port.h"
+#include "runtime/linux/ports/menu_port.h"
 #include "runtime/linux/ports/window_port.h"
 #include "runtime/linux/startup.h"
 
@@ -44,6 +45,7 @@ class MainWindow : private ShellHost {
 
   const StartupContext& state_;
   GtkWidget* window_ = nullptr;
+  GtkWidget* content_ = nullptr;  // the menu bar, once there is one, above the browser form
   guint closeSource_ = 0;
   std::unique_ptr<BrowserForm> browserForm_;
   std::unique_ptr<LinuxBrowserPort> browserPort_;
@@ -53,6 +55,7 @@ class MainWindow : private ShellHost {
   SystemLookStyles stylePort_;
   std::unique_ptr<LinuxDialogPort> dialogPort_;
   std::unique_ptr<LinuxWindowPort> windowPort_;
+  std::unique_ptr<LinuxMenuPort> menuPort_;
   std::unique_ptr<DesktopNotifications> notifications_;
   std::unique_ptr<AppShell> shell_;
 };
