@@ -1,18 +1,12 @@
-// The bridge module: takes the page's call messages, runs the host function the number selects,
-// and raises the page's events.
+// The bridge module: takes the page's call messages, runs the host function whose row in the
+// function table has the call's number, and raises the page's events.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/bridge/bridge_context.h"
-#include "core/bridge/functions/app_functions.h"
-#include "core/bridge/functions/dialog_functions.h"
-#include "core/bridge/functions/file_functions.h"
-#include "core/bridge/functions/menu_functions.h"
-#include "core/bridge/functions/registry_functions.h"
-#include "core/bridge/functions/theme_functions.h"
-#include "core/bridge/functions/window_functions.h"
+#include "core/bridge/functions/host_functions.h"
 
 namespace lumarin {
 
@@ -22,7 +16,7 @@ enum class MessageOutcome {
   NoReply,          // the function ran and chose not to answer (or has no port on this platform)
   ForeignSender,    // the sending document is not one of the app's
   Malformed,        // not an object with "id", "uuid" and an object "data"
-  UnknownFunction,  // id not an integer, or not in the function table
+  UnknownFunction,  // id not an integer, or no row of the function table has it
   ArgumentError,    // an argument of a type the function cannot read
   HostError,        // the function failed with an error it did not catch
 };
@@ -46,19 +40,9 @@ class BrowserExternalModule {
   void raiseNotificationClick(std::string_view name);
 
  private:
-  void dispatch(std::int32_t number, HostCall& call);
-  void hello(HostCall& call);
-  void isRuntime(HostCall& call);
-
   BridgeContext context_;
   std::vector<std::string> appOrigins_;
-  DialogFunctions dialogs_{context_};
-  FileFunctions files_{context_};
-  AppFunctions app_{context_};
-  WindowFunctions window_{context_};
-  ThemeFunctions themes_{context_};
-  RegistryFunctions registry_{context_};
-  MenuFunctions menus_{context_};
+  HostFunctions functions_{context_};
 };
 
 }  // namespace lumarin

@@ -6,6 +6,8 @@
 namespace lumarin {
 
 namespace {
+constexpr std::array<std::string_view, 2> kStyles{"normal", "ontop"};
+
 constexpr std::array<std::pair<WindowState, std::string_view>, 3> kStates{{
     {WindowState::Normal, "normal"},
     {WindowState::Minimized, "minimized"},
@@ -34,16 +36,28 @@ std::optional<Value> valueIn(const Table& table, std::string_view name) {
     if (n == name) return v;
   return std::nullopt;
 }
+
+template <typename Table>
+constexpr auto namesOf(const Table& table) {
+  std::array<std::string_view, std::tuple_size_v<Table>> names{};
+  for (std::size_t i = 0; i < table.size(); ++i) names[i] = table[i].second;
+  return names;
+}
+constexpr auto kStateNames = namesOf(kStates);
+constexpr auto kBorderNames = namesOf(kBorders);
 }  // namespace
 
-std::string_view windowStyleName(bool stayOnTop) { return stayOnTop ? "ontop" : "normal"; }
-bool isStayOnTopName(std::string_view name) { return name == "ontop"; }
+std::string_view windowStyleName(bool stayOnTop) { return kStyles[stayOnTop ? 1 : 0]; }
+bool isStayOnTopName(std::string_view name) { return name == kStyles[1]; }
+std::span<const std::string_view> windowStyleNames() { return kStyles; }
 
 std::string_view windowStateName(WindowState state) { return nameIn(kStates, state); }
 std::optional<WindowState> windowStateFromName(std::string_view name) { return valueIn<WindowState>(kStates, name); }
+std::span<const std::string_view> windowStateNames() { return kStateNames; }
 
 std::string_view windowBorderName(WindowBorder border) { return nameIn(kBorders, border); }
 std::optional<WindowBorder> windowBorderFromName(std::string_view name) { return valueIn<WindowBorder>(kBorders, name); }
+std::span<const std::string_view> windowBorderNames() { return kBorderNames; }
 
 WindowBorder windowBorderFromSetting(std::int32_t number) {
   for (const auto& [border, name] : kBorders)

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,17 +21,20 @@ struct WindowBounds {
   std::int32_t height = 0;
 };
 
-// "ontop" or "normal"; only the exact word "ontop" asks to stay on top.
+// "normal" or "ontop"; only the exact word "ontop" asks to stay on top.
 std::string_view windowStyleName(bool stayOnTop);
 bool isStayOnTopName(std::string_view name);
+std::span<const std::string_view> windowStyleNames();
 
 // "normal", "minimized", "maximized".
 std::string_view windowStateName(WindowState state);
 std::optional<WindowState> windowStateFromName(std::string_view name);
+std::span<const std::string_view> windowStateNames();
 
 // "none", "single", "sizeable", "dialog", "toolwindow", "sizetoolwindow".
 std::string_view windowBorderName(WindowBorder border);
 std::optional<WindowBorder> windowBorderFromName(std::string_view name);
+std::span<const std::string_view> windowBorderNames();
 
 // A WindowBorder setting; a number outside 0..5 gives the default, Sizeable.
 WindowBorder windowBorderFromSetting(std::int32_t number);

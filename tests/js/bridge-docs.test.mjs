@@ -1,44 +1,75 @@
-// docs/BRIDGE_API.md is generated from core/bridge/function_table.cpp and must be kept current.
+// docs/BRIDGE_API.md and the functions of the page script are made from docs/BRIDGE_API.json (the
+// function table as core_tests checks it) and must be kept current.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { apiDocPath, parseFunctionTable, readFunctionTable, renderApiDoc } from '../../tools/bridge-docs/generate.mjs';
+import {
+  apiDocPath,
+  pageScriptFunctions,
+  pageScriptPath,
+  parseFunctionTable,
+  readFunctionTable,
+  renderApiDoc,
+  renderPageScriptFunctions,
+  withPageScriptFunctions,
+} from '../../tools/bridge-docs/generate.mjs';
 
-const fixture = (rows) => `namespace {
-constexpr BridgeFunction kFunctions[] = {
-${rows}
-};
-}  // namespace
-`;
+const row = (number, group, name, args = [], result = {}) => ({
+  number,
+  group,
+  name,
+  data: args.length > 0 ? 'arguments' : 'none',
+  arguments: args,
+  result: { type: 'boolean', meaning: 'it worked', rejections: [], rejectsWithErrorText: false, ...result },
+});
+const filePath = { name: 'filePath', type: 'string', required: true, missing: 'Missing filePath' };
+const table = (...rows) => JSON.stringify({ version: '2023.21', functions: rows });
 
-test('docs/BRIDGE_API.md matches the function table', () => {
-  const current = readFileSync(apiDocPath, 'utf8');
-  assert.ok(current === renderApiDoc(readFunctionTable()), 'docs/BRIDGE_API.md is stale: run `node tools/bridge-docs/generate.mjs`');
+test('docs/BRIDGE_API.md and the page script match the function table', () => {
+  const rows = readFunctionTable();
+  const stale = 'is stale: run `cmake --build <build folder> --target bridge_docs` (or node tools/bridge-docs/generate.mjs)';
+  assert.ok(readFileSync(apiDocPath, 'utf8') === renderApiDoc(rows), `docs/BRIDGE_API.md ${stale}`);
+  const script = readFileSync(pageScriptPath, 'utf8');
+  assert.ok(pageScriptFunctions(script) === renderPageScriptFunctions(rows), `vimo.js ${stale}`);
 });
 
-test('the table parser reads every row and refuses lines it does not understand', () => {
-  const rows = parseFunctionTable(fixture(`    {10001, "", "hello", false},
-    // a comment
-    {30001, "files", "fileExists", true},`));
-  assert.deepEqual(rows, [
-    { number: 10001, group: '', name: 'hello', takesArguments: false },
-    { number: 30001, group: 'files', name: 'fileExists', takesArguments: true },
-  ]);
-  for (const bad of [
-    '    {30001, "files", "fileExists", true, 2},',
-    '    {30001, "files", "fileExists", true}, {30002, "files", "deleteFile", true},',
-    '    {0x7531, "files", "fileExists", true},',
-  ]) {
-    assert.throws(() => parseFunctionTable(fixture(bad)), /unexpected line/, bad);
+test('the table reader takes every row and refuses what it does not understand', () => {
+  const rows = parseFunctionTable(table(row(10001, '', 'hello'), row(30001, 'files', 'fileExists', [filePath])));
+  assert.deepEqual(
+    rows.map(({ number, group, name, takesArguments }) => ({ number, group, name, takesArguments })),
+    [
+      { number: 10001, group: '', name: 'hello', takesArguments: false },
+      { number: 30001, group: 'files', name: 'fileExists', takesArguments: true },
+    ],
+  );
+  assert.deepEqual(rows[1].arguments, [filePath]);
+
+  const bad = {
+    'an unknown member': [{ ...row(30001, 'files', 'fileExists', [filePath]), extra: 2 }],
+    'a number in text': [{ ...row(30001, 'files', 'fileExists', [filePath]), number: '0x7531' }],
+    'data that disagrees with the arguments': [{ ...row(30001, 'files', 'fileExists', [filePath]), data: 'none' }],
+    'a number twice': [row(30001, 'files', 'fileExists', [filePath]), row(30001, 'files', 'deleteFile', [filePath])],
+    'a script path twice': [row(30001, 'files', 'fileExists', [filePath]), row(30002, 'files', 'fileExists', [filePath])],
+    'an unknown argument type': [row(30001, 'files', 'fileExists', [{ ...filePath, type: 'path' }])],
+    'a required argument without its text': [row(30001, 'files', 'fileExists', [{ ...filePath, missing: undefined }])],
+    'a default on a required argument': [row(30001, 'files', 'fileExists', [{ ...filePath, default: '' }])],
+    'an unknown result type': [row(10001, '', 'hello', [], { type: 'date' })],
+    'an unknown result member': [row(10001, '', 'hello', [], { resolves: true })],
+  };
+  for (const [what, rowsOfCase] of Object.entries(bad)) {
+    assert.throws(() => parseFunctionTable(table(...rowsOfCase)), /BRIDGE_API\.json/, what);
   }
-  assert.throws(() => parseFunctionTable('int x;'), /no kFunctions/);
+  assert.throws(() => parseFunctionTable(table()), /no rows/);
+  assert.throws(() => parseFunctionTable('{"functions": []}'), /no "version"/);
 });
 
 test('the reference lists one line per function under its group, in table order', () => {
-  const doc = renderApiDoc(parseFunctionTable(fixture(`    {10001, "", "hello", false},
-    {30001, "files", "fileExists", true},
-    {40003, "folders", "getTempDir", false},
-    {30002, "files", "deleteFile", true},`))).split('\n');
+  const doc = renderApiDoc(parseFunctionTable(table(
+    row(10001, '', 'hello'),
+    row(30001, 'files', 'fileExists', [filePath]),
+    row(40003, 'folders', 'getTempDir', [], { type: 'string', meaning: 'the temporary folder' }),
+    row(30002, 'files', 'deleteFile', [filePath]),
+  ))).split('\n');
   const at = (line) => {
     const i = doc.indexOf(line);
     assert.ok(i >= 0, `missing: ${line}`);
@@ -55,4 +86,60 @@ test('the reference lists one line per function under its group, in table order'
   ];
   assert.deepEqual(order, [...order].sort((a, b) => a - b));
   assert.equal(doc.filter((l) => l.startsWith('## files')).length, 1);
+});
+
+test('the reference gives each argument its type and default and each result its form', () => {
+  const doc = renderApiDoc(parseFunctionTable(table(
+    row(30003, 'files', 'writeTextFile', [filePath, { name: 'contents', type: 'string', required: false, default: '', note: 'a|b' }],
+      { meaning: 'the file is written', rejections: ['Missing filePath'], rejectsWithErrorText: true }),
+    row(60001, 'window', 'getStyle', [], { type: 'string', meaning: 'the style', values: ['normal', 'ontop'] }),
+    row(60002, 'window', 'setStyle', [{ name: 'style', type: 'string', required: false, default: 'normal', values: ['normal', 'ontop'] }]),
+    row(60009, 'window', 'getSize', [], { type: 'bounds', meaning: 'the bounds' }),
+    row(60012, 'window', 'setBorder', [{ name: 'border', type: 'string', required: false, default: 'sizeable' }], { type: 'none', meaning: 'the border changes' }),
+    row(12001, 'mainMenu', 'setItems', [{ name: 'items', type: 'menuItems', required: true, missing: 'Missing menu items' }],
+      { rejections: ['Missing menu items', 'Wrong menu items JSON'] }),
+  ))).split('\n');
+  for (const line of [
+    '### files.writeTextFile',
+    '| `filePath` | string | required; rejects with "Missing filePath" |  |',
+    '| `contents` | string | `""` | a\\|b |',
+    'Resolves with a boolean: the file is written.',
+    'Rejects with "Missing filePath" or a text telling why the system refused or failed.',
+    'Resolves with a string, one of `"normal"`, `"ontop"`: the style.',
+    '| `style` | string | `"normal"` | one of `"normal"`, `"ontop"` |',
+    'Resolves with `{top, left, width, height}` (whole numbers of pixels): the bounds.',
+    'Never settles: the host does not reply (the border changes).',
+    '| `items` | string (menu items JSON) | required; rejects with "Missing menu items" |  |',
+    'Rejects with "Missing menu items" or "Wrong menu items JSON".',
+  ]) {
+    assert.ok(doc.includes(line), `missing: ${line}`);
+  }
+});
+
+test('the page script gets one member per row, the rest of it kept as it is', () => {
+  const rows = parseFunctionTable(table(
+    row(10001, '', 'hello'),
+    row(30001, 'files', 'fileExists', [filePath]),
+    row(40003, 'folders', 'getTempDir'),
+  ));
+  assert.equal(renderPageScriptFunctions(rows), [
+    '  hello() { return this.call(10001, {}); },',
+    '',
+    '  files: {',
+    '    fileExists(args) { return window.vimo.call(30001, args); },',
+    '  },',
+    '',
+    '  folders: {',
+    '    getTempDir() { return window.vimo.call(40003, {}); },',
+    '  },',
+    '',
+    '',
+  ].join('\n'));
+
+  const script = readFileSync(pageScriptPath, 'utf8');
+  const rewritten = withPageScriptFunctions(script, rows);
+  assert.equal(pageScriptFunctions(rewritten), renderPageScriptFunctions(rows));
+  const outside = (text) => text.replace(pageScriptFunctions(text), '');
+  assert.equal(outside(rewritten), outside(script));
+  assert.throws(() => pageScriptFunctions('window.vimo = {};\n'), /vimo\.js/);
 });

@@ -21,9 +21,9 @@ class DialogFunctions {
  public:
   explicit DialogFunctions(BridgeContext& context) : context_(context) {}
 
-  void openFile(HostCall& call);  // 20001 dialogs.openFile
-  void saveFile(HostCall& call);  // 20002 dialogs.saveFile
-  void selFolder(HostCall& call);  // 20003 dialogs.selFolder
+  void openFile(HostCall& call);  // dialogs.openFile
+  void saveFile(HostCall& call);  // dialogs.saveFile
+  void selFolder(HostCall& call);  // dialogs.selFolder
 
  private:
   FileDialogRequest fileRequest(HostCall& call, std::string_view defaultTitle, std::size_t typeIndex);

@@ -14,12 +14,12 @@ class MenuFunctions {
  public:
   explicit MenuFunctions(BridgeContext& context) : context_(context) {}
 
-  void mainMenuSetItems(HostCall& call);  // 12001 mainMenu.setItems
-  void mainMenuUpdateItem(HostCall& call);  // 12002 mainMenu.updateItem
-  void trayMenuShowIcon(HostCall& call);  // 14001 trayMenu.showIcon
-  void trayMenuHideIcon(HostCall& call);  // 14002 trayMenu.hideIcon
-  void trayMenuSetItems(HostCall& call);  // 14003 trayMenu.setItems
-  void trayMenuUpdateItem(HostCall& call);  // 14004 trayMenu.updateItem
+  void mainMenuSetItems(HostCall& call);  // mainMenu.setItems
+  void mainMenuUpdateItem(HostCall& call);  // mainMenu.updateItem
+  void trayMenuShowIcon(HostCall& call);  // trayMenu.showIcon
+  void trayMenuHideIcon(HostCall& call);  // trayMenu.hideIcon
+  void trayMenuSetItems(HostCall& call);  // trayMenu.setItems
+  void trayMenuUpdateItem(HostCall& call);  // trayMenu.updateItem
 
   const MenuModel& mainMenu() const { return mainMenu_; }
   const MenuModel& trayMenu() const { return trayMenu_; }

@@ -13,12 +13,12 @@ class RegistryFunctions {
  public:
   explicit RegistryFunctions(BridgeContext& context) : context_(context) {}
 
-  void writeValue(HostCall& call);  // 13001 registry.writeValue
-  void readValue(HostCall& call);  // 13002 registry.readValue
-  void valueExist(HostCall& call);  // 13003 registry.valueExist
-  void deleteValue(HostCall& call);  // 13004 registry.deleteValue
-  void keyExist(HostCall& call);  // 13005 registry.keyExist
-  void deleteKey(HostCall& call);  // 13006 registry.deleteKey
+  void writeValue(HostCall& call);  // registry.writeValue
+  void readValue(HostCall& call);  // registry.readValue
+  void valueExist(HostCall& call);  // registry.valueExist
+  void deleteValue(HostCall& call);  // registry.deleteValue
+  void keyExist(HostCall& call);  // registry.keyExist
+  void deleteKey(HostCall& call);  // registry.deleteKey
 
  private:
   // The call's "key" (and "name" when withName) read and checked; nullopt after a rejection.

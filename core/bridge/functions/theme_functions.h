@@ -9,9 +9,9 @@ class ThemeFunctions {
  public:
   explicit ThemeFunctions(BridgeContext& context) : context_(context) {}
 
-  void getTheme(HostCall& call);  // 80001 themes.getTheme
-  void getThemes(HostCall& call);  // 80002 themes.getThemes
-  void setTheme(HostCall& call);  // 80003 themes.setTheme
+  void getTheme(HostCall& call);  // themes.getTheme
+  void getThemes(HostCall& call);  // themes.getThemes
+  void setTheme(HostCall& call);  // themes.setTheme
 
  private:
   BridgeContext& context_;

@@ -10,7 +10,8 @@
  * The host raises page events by running "vimo.events.<callback>(...);". A page installs its own
  * behaviour by assigning functions to the members of vimo.events.
  *
- * The numbers must match core/bridge/function_table.cpp (tests/js checks this).
+ * The functions between call() and events are written from the bridge's function table
+ * (docs/BRIDGE_API.json) by tools/bridge-docs/generate.mjs; tests/js fails when they differ.
  */
 window.vimo = {
   call(funcID, args) {
