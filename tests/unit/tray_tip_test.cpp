@@ -24,7 +24,7 @@ TEST(TrayTip, TheProgramTitleWithLaterLettersLoweredAndCutWithoutSplittingAPair)
       {"C:\\Apps\\HELLO WORLD.exe", "Hello world"},
       {"/x/\xC3\x89T\xC3\x89", "\xC3\x89t\xC3\x89"},  // the first letter stays, whatever it is
       {"/x/.hidden", ""},
-      {"plain", "Plain"},
+      {"PLAIN", "Plain"},  // no folder
       {"/x/" + std::string(127, 'A'), "A" + std::string(126, 'a')},
       {"/x/" + std::string(140, 'A'), "A" + std::string(126, 'a')},
       {"/x/" + std::string(125, 'a') + face, std::string(125, 'a') + face},
