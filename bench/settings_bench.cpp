@@ -6,8 +6,9 @@
 //  2. the store against a name-by-name search (a key list scanned for every line, the quadratic
 //     way) on the same 25,000 lines;
 //  3. LoadSettings of a packed settings file at the size limit, the most start-up ever reads.
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -25,18 +26,27 @@ using namespace lumarin;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: on a shared machine, wall time would count the neighbours' turns.
+double cpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
-// Median wall time of runs calls, in milliseconds.
-double medianMs(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// CPU milliseconds per call of work, over calls filling at least 30 ms.
+double msPerCall(const std::function<void()>& work) {
+  const double start = cpuMs();
+  int calls = 0;
+  do {
     work();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+    ++calls;
+  } while (cpuMs() - start < 30);
+  return (cpuMs() - start) / calls;
 }
 
 // One [App] section of lines distinct keys, as a packer or a hand would write them.
@@ -88,7 +98,7 @@ std::size_t scanEveryName(std::string_view text) {
 }  // namespace
 
 int main() {
-  std::printf("Settings loading (wall-clock medians; run on an idle machine)\n\n");
+  std::printf("Settings loading (CPU time of one thread; medians of 5 rounds taking turns)\n\n");
   std::printf("  %8s  %9s  %9s  %9s  %9s  %11s\n", "lines", "store ms", "store", "split", "hash map", "store/map");
   std::printf("  %8s  %9s  %9s  %9s  %9s\n", "", "", "ns/line", "ns/line", "ns/line");
   double firstRatio = 0, lastRatio = 0;
@@ -96,11 +106,16 @@ int main() {
     const std::string text = settingsText(lines);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < lines; ++i) names.push_back("Key" + std::to_string(i));
+    // Taking turns, so that the three see the same machine.
     IniStore store;
-    const double storeMs = medianMs(7, [&] { store.loadFromText(text); });
     std::size_t sink = 0;
-    const double splitMs = medianMs(7, [&] { sink += splitOnly(text); });
-    const double mapMs = medianMs(7, [&] { sink += bareMap(names); });
+    std::vector<double> storeTimes, splitTimes, mapTimes;
+    for (int round = 0; round < 5; ++round) {
+      storeTimes.push_back(msPerCall([&] { store.loadFromText(text); }));
+      splitTimes.push_back(msPerCall([&] { sink += splitOnly(text); }));
+      mapTimes.push_back(msPerCall([&] { sink += bareMap(names); }));
+    }
+    const double storeMs = median(storeTimes), splitMs = median(splitTimes), mapMs = median(mapTimes);
     if (store.ReadString("App", "key" + std::to_string(lines - 1), "") != "value " + std::to_string(lines - 1) || sink == 0)
       std::printf("warning: the store lost a key\n");
     const double perLine = 1e6 / static_cast<double>(lines);
@@ -110,14 +125,14 @@ int main() {
     std::printf("  %8zu  %9.2f  %9.0f  %9.0f  %9.0f  %11.2f\n", lines, storeMs, storeMs * perLine, splitMs * perLine,
                 mapMs * perLine, ratio);
   }
-  std::printf("\n  store/map, 200,000 against 12,500 lines: %.2f (about 1: linear; a search per name gives 16)\n",
+  std::printf("\n  store/map, 200,000 against 12,500 lines: %.2f (at most about 1 when linear; a search per name gives 16)\n",
               lastRatio / firstRatio);
 
   const std::string text = settingsText(25000);
   IniStore store;
-  const double indexedMs = medianMs(5, [&] { store.loadFromText(text); });
+  const double indexedMs = msPerCall([&] { store.loadFromText(text); });
   std::size_t keys = 0;
-  const double scanMs = medianMs(3, [&] { keys = scanEveryName(text); });
+  const double scanMs = msPerCall([&] { keys = scanEveryName(text); });
   std::printf("\n  25,000 lines: indexed store %.2f ms, name-by-name search %.0f ms: %.0fx faster\n", indexedMs, scanMs,
               scanMs / indexedMs);
 
@@ -132,7 +147,7 @@ int main() {
   ZipArchive zip = ZipArchive::open(packed.data);
   zip.setPassword("pw");
   IniStore loaded;
-  const double loadMs = medianMs(7, [&] { LoadSettings(zip, loaded); });
+  const double loadMs = msPerCall([&] { LoadSettings(zip, loaded); });
   if (loaded.ReadString("App", "ID", "") != "bench") std::printf("warning: the packed settings did not load\n");
   std::printf("\n  LoadSettings of a %zu-byte settings file (the limit): %.2f ms\n", limitText.size(), loadMs);
   return 0;
