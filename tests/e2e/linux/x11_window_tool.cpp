@@ -1,6 +1,11 @@
 // What the end-to-end driver asks of X that xdotool cannot do:
 //   close WINDOW   ask a window to close as a window manager would (WM_DELETE_WINDOW)
 //   title WINDOW   print the window's title in UTF-8 (_NET_WM_NAME, else WM_NAME)
+//   window CAPTION [hidden]   make a top-level window with that caption (UTF-8, as _NET_WM_NAME
+//                  and as WM_NAME), mapped unless hidden; print its id, keep it until standard
+//                  input closes
+//   clientlist [WINDOW...]    set the root window's _NET_CLIENT_LIST as a window manager would;
+//                  without windows, remove it
 // WINDOW is a decimal or 0x-prefixed id, as xdotool prints it. Exit code 1 when the window
 // does not exist or has no title.
 #include <X11/Xatom.h>
@@ -11,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,11 +62,50 @@ int printTitle(Display* display, Window window) {
   return 0;
 }
 
+int makeWindow(Display* display, const char* caption, bool hidden) {
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 200, 100, 0, 0, 0);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(caption), static_cast<int>(std::strlen(caption)));
+  char* list[] = {const_cast<char*>(caption)};
+  XTextProperty name{};
+  if (Xutf8TextListToTextProperty(display, list, 1, XUTF8StringStyle, &name) == Success) {
+    XSetWMName(display, window, &name);
+    XFree(name.value);
+  }
+  if (!hidden) XMapWindow(display, window);
+  XSync(display, False);
+  std::printf("%lu\n", window);
+  std::fflush(stdout);
+  char buffer[64];
+  while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+  }
+  return 0;
+}
+
+int setClientList(Display* display, int count, char** ids) {
+  const Window root = DefaultRootWindow(display);
+  const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+  if (count == 0) {
+    XDeleteProperty(display, root, list);
+  } else {
+    std::vector<unsigned long> windows;
+    for (int i = 0; i < count; ++i) windows.push_back(std::strtoul(ids[i], nullptr, 0));
+    XChangeProperty(display, root, list, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(windows.data()),
+                    count);
+  }
+  XSync(display, False);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "close") != 0 && std::strcmp(argv[1], "title") != 0)) {
-    std::fprintf(stderr, "usage: %s close|title WINDOW\n", argv[0]);
+  const bool windowCommand = argc >= 2 && std::strcmp(argv[1], "window") == 0 && (argc == 3 || argc == 4);
+  const bool listCommand = argc >= 2 && std::strcmp(argv[1], "clientlist") == 0;
+  if (!windowCommand && !listCommand &&
+      (argc != 3 || (std::strcmp(argv[1], "close") != 0 && std::strcmp(argv[1], "title") != 0))) {
+    std::fprintf(stderr, "usage: %s close|title WINDOW | window CAPTION [hidden] | clientlist [WINDOW...]\n", argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -68,6 +114,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   XSetErrorHandler(onError);
+  if (windowCommand) return makeWindow(display, argv[2], argc == 4 && std::strcmp(argv[3], "hidden") == 0);
+  if (listCommand) return setClientList(display, argc - 2, argv + 2);
   const Window window = std::strtoul(argv[2], nullptr, 0);
   const int result = std::strcmp(argv[1], "close") == 0 ? closeWindow(display, window) : printTitle(display, window);
   XCloseDisplay(display);
