@@ -67,6 +67,7 @@ void checkExtraction(const ZipArchive& zip, std::size_t index) {
       std::abort();  // the index is valid
     case ExtractResult::WrongPassword:
     case ExtractResult::Unsupported:
+    case ExtractResult::TooLarge:
       check(sink.count == 0);
       break;
     case ExtractResult::Damaged:
