@@ -1,10 +1,23 @@
-// A WebView2 loader without a browser, for driving the Windows browser host under Wine.
+// A stand-in for the WebView2 browser runtime, for driving the Windows browser host under Wine.
 //
-// It implements the environment, controller, web view, settings and event-argument interfaces,
-// writes what the host does to a log and raises the events that a scenario file asks for.
-// LUMARIN_WEBVIEW2_SCENARIO names the scenario, LUMARIN_WEBVIEW2_LOG the log; README.md in this
-// folder describes both formats and the variables that play a runtime that is not installed and
-// report what the loader sees.
+// Built as EmbeddedBrowserWebView.dll, the library Microsoft's WebView2 loader loads from a
+// runtime's <version>\EBWebView\x64\ folder. It implements the environment, controller, web view,
+// settings and event-argument interfaces without any browser, writes what the host does to a log
+// and raises the events that a scenario file asks for. LUMARIN_WEBVIEW2_SCENARIO names the
+// scenario, LUMARIN_WEBVIEW2_LOG the log; README.md in this folder describes both formats and how
+// the suites install the stand-in.
+//
+// What the loader needs of the library, each fact from two sources: the measurements in the
+// loader's vendor README (../shared/vendor/webview2-loader/README.md beside the repository) and
+// the loader built into webview/webview (webview.h, namespace mswebview2):
+// - its name and place (make_client_dll_path);
+// - the two exports the loader looks up, and the entry point's parameters
+//   (CreateWebViewEnvironmentWithOptionsInternal_t, DllCanUnloadNow_t); it exports nothing else;
+// - the version resource, StringFileInfo 040904B0 ProductVersion (get_file_version_string), in
+//   stand_in_version.rc;
+// - an environment that answers QueryInterface for ICoreWebView2Environment (vendor README: the
+//   loader asks once and hands on what it gets); the IID {B96D755E-0319-4E92-A296-23436F46A1FC} of
+//   platform/windows/webview2 is also the one WebView4Delphi declares (uWVTypeLibrary.pas).
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -1329,6 +1342,7 @@ class Environment final : public Com<Environment, ICoreWebView2Environment> {
     *response = new Response(content, status, reason, headers);
     return S_OK;
   }
+  // The library's own version (stand_in_version.rc).
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
     *version = taskString(L"120.0.2210.91");
     return S_OK;
@@ -1541,7 +1555,8 @@ DWORD WINAPI watchdog(void*) {
 }
 
 BOOL CALLBACK onFirstCall(PINIT_ONCE, PVOID, PVOID*) {
-  // Stays loaded even when the host frees the library after a version query.
+  // Stays loaded whatever the loader makes of DllCanUnloadNow: its windows, timers and threads run
+  // code of this library.
   HMODULE pinned;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                      reinterpret_cast<LPCWSTR>(&onFirstCall), &pinned);
@@ -1564,35 +1579,15 @@ void stepsAfterFailedEnvironment() {
       nullptr, 0, nullptr));
 }
 
-// Installed unless LUMARIN_STANDIN_RUNTIME_MARKER names a file that does not exist.
-bool runtimeInstalled() {
-  const std::wstring marker = environment(L"LUMARIN_STANDIN_RUNTIME_MARKER");
-  return marker.empty() || GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Appends the browser variables as this process sees them (null: not set) to LUMARIN_STANDIN_REPORT.
-void reportBrowserVariables() {
-  const std::wstring report = environment(L"LUMARIN_STANDIN_REPORT");
-  if (report.empty()) return;
-  std::string line;
+// The browser variables as this process shows them (null: not set).
+std::string browserVariables() {
+  std::string out;
   for (const wchar_t* name : {L"WEBVIEW2_USER_DATA_FOLDER", L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
                               L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE"}) {
     const bool set = GetEnvironmentVariableW(name, nullptr, 0) != 0;
-    line += (line.empty() ? "{" : ",") + quote(utf8(name)) + ":" + (set ? quote(utf8(environment(name))) : "null");
+    out += (out.empty() ? "{" : ",") + quote(utf8(name)) + ":" + (set ? quote(utf8(environment(name))) : "null");
   }
-  appendLine(report, line + "}\n");
-}
-
-// An empty version when the runtime is not installed; the library then stays unpinned, since the
-// host frees it before it deletes the folder that holds it.
-HRESULT versionString(const char* entry, PCWSTR folder, LPWSTR* version) {
-  const bool installed = runtimeInstalled();
-  if (installed) firstLoaderCall();
-  reportBrowserVariables();
-  Log(entry).wstr("folder", folder).flag("installed", installed);
-  if (!version) return E_POINTER;
-  *version = taskString(installed ? L"120.0.2210.91" : L"");
-  return *version ? S_OK : E_OUTOFMEMORY;
+  return out + "}";
 }
 
 }  // namespace
@@ -1619,12 +1614,23 @@ void runOnThisThreadLater(std::function<void()> work) {
   PostMessageW(window, WM_APP, 0, reinterpret_cast<LPARAM>(new std::function<void()>(std::move(work))));
 }
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
-CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+// The library's entry point, called by the loader (see the top of this file for the sources).
+// Seen from Microsoft's loader: checkRunningInstance true, runtimeType 0 for a registered runtime,
+// the user data folder from WEBVIEW2_USER_DATA_FOLDER, no options, a handler of the loader's own.
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
+    bool checkRunningInstance, int runtimeType, LPCWSTR userDataFolder, IUnknown* environmentOptions,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   firstLoaderCall();
   environmentRequested = true;
-  const HRESULT returns = runtimeInstalled() ? options.createEnvironmentReturns : HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  Log("createEnvironment").hr("returns", returns).hr("completes", options.environmentCompletes);
+  const HRESULT returns = options.createEnvironmentReturns;
+  Log("createEnvironment")
+      .hr("returns", returns)
+      .hr("completes", options.environmentCompletes)
+      .flag("checkRunningInstance", checkRunningInstance)
+      .num("runtimeType", runtimeType)
+      .wstr("userDataFolder", userDataFolder)
+      .flag("options", environmentOptions != nullptr)
+      .raw("variables", browserVariables());
   if (FAILED(returns)) {
     stepsAfterFailedEnvironment();
     return returns;
@@ -1654,13 +1660,11 @@ CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentComplete
   return S_OK;
 }
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE GetCoreWebView2BrowserVersionString(PCWSTR folder, LPWSTR* version) {
-  return versionString("getBrowserVersion", folder, version);
-}
-
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR folder,
-                                                                                                     LPWSTR* version) {
-  return versionString("getAvailableBrowserVersion", folder, version);
+// Looked up by the loader beside the entry point. The library pins itself on the first call, so it
+// never agrees to be unloaded.
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+  Log("dllCanUnloadNow");
+  return S_FALSE;
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {

@@ -1,7 +1,9 @@
 // A WebView2 runtime installer stand-in for the start-up tests (a GUI program: no console).
 // - Appends "<STANDIN_VARIANT> <its arguments>" as a line to LUMARIN_STANDIN_INSTALLER_LOG.
 // - Waits, when LUMARIN_STANDIN_INSTALLER_WAIT names a file, until that file exists (60 s at most).
-// - "Installs" when LUMARIN_STANDIN_INSTALLS is 1: creates LUMARIN_STANDIN_RUNTIME_MARKER.
+// - "Installs" when LUMARIN_STANDIN_INSTALLS is 1: registers LUMARIN_STANDIN_RUNTIME_FOLDER (a
+//   folder holding the stand-in browser runtime) where the WebView2 loader looks for an installed
+//   runtime (see ../browser_runtime.js).
 #include <windows.h>
 
 #include <string>
@@ -38,10 +40,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   const std::wstring wait = environment(L"LUMARIN_STANDIN_INSTALLER_WAIT");
   for (int i = 0; !wait.empty() && i < 1200 && GetFileAttributesW(wait.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
 
-  const std::wstring marker = environment(L"LUMARIN_STANDIN_RUNTIME_MARKER");
-  if (environment(L"LUMARIN_STANDIN_INSTALLS") == L"1" && !marker.empty()) {
-    HANDLE file = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  const std::wstring folder = environment(L"LUMARIN_STANDIN_RUNTIME_FOLDER");
+  if (environment(L"LUMARIN_STANDIN_INSTALLS") == L"1" && !folder.empty()) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}",
+                    L"EBWebView", REG_SZ, folder.c_str(), static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
   }
   return 0;
 }
