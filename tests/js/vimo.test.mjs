@@ -14,11 +14,12 @@ const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{1
 // A page with the script injected. The fake webview keeps 'message' listeners like an EventTarget,
 // records every posted message (as sent and as the JSON the browser would make of it) and lets the
 // test deliver a reply object to all listeners, as the browser does: an error thrown by one
-// listener is recorded and does not stop the others.
+// listener is recorded and does not stop the others. listenerRuns counts the listener calls.
 function loadPage({ random, onPost } = {}) {
   const listeners = [];
   const listenerErrors = [];
   const posted = [];
+  let listenerRuns = 0;
   const webview = {
     addEventListener(type, fn) {
       if (type === 'message' && !listeners.includes(fn)) listeners.push(fn);
@@ -44,9 +45,13 @@ function loadPage({ random, onPost } = {}) {
     listenerErrors,
     posted,
     addedGlobals: Object.getOwnPropertyNames(context).filter((n) => !globalsBefore.includes(n)),
+    get listenerRuns() {
+      return listenerRuns;
+    },
     run: (code) => vm.runInContext(code, context),
     deliver(data) {
       for (const fn of [...listeners]) {
+        listenerRuns++;
         try {
           fn({ data });
         } catch (e) {
@@ -106,7 +111,7 @@ test('call ids follow xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx', async (t) => {
   });
 });
 
-test('call posts {id, uuid, data} after adding its listener, so an immediate reply settles it', async () => {
+test('call posts {id, uuid, data} once it waits for the reply, so an immediate reply settles it', async () => {
   const args = { filePath: 'C:\\a.txt' };
   const page = loadPage({
     onPost: (message, p) => p.deliver({ uuid: message.uuid, success: true, result: 'now' }),
@@ -119,7 +124,6 @@ test('call posts {id, uuid, data} after adding its listener, so an immediate rep
   assert.deepEqual(Object.keys(raw), ['id', 'uuid', 'data']);
   assert.equal(raw.id, 30001);
   assert.equal(raw.data, args);
-  assert.equal(page.listeners.length, 0);
 });
 
 test('success decides the outcome and the result is passed on unchanged', async () => {
@@ -177,17 +181,15 @@ test('concurrent calls settle independently, whatever the reply order', async ()
       calls.forEach((call, j) => {
         assert.deepEqual(call, answered.has(j) ? expected[j] : { state: 'pending', value: undefined }, `order ${order}`);
       });
-      assert.equal(page.listeners.length, 3 - answered.size);
     }
   }
 });
 
-test('a listener ignores replies that are not strictly its own and removes itself on its own', async () => {
+test('replies that are not strictly a waiting call\'s own are ignored, and so is a repeated reply', async () => {
   const page = loadPage();
   const a = track(page.vimo.app.inFullscreen());
   const b = track(page.vimo.app.getArgs());
   const [idA, idB] = page.posted.map((p) => p.raw.uuid);
-  const [listenerA, listenerB] = page.listeners;
   const foreign = [
     { uuid: idA.toUpperCase(), success: true, result: 1 },
     { uuid: ` ${idA}`, success: true, result: 1 },
@@ -201,21 +203,73 @@ test('a listener ignores replies that are not strictly its own and removes itsel
   await flush();
   assert.equal(a.state, 'pending');
   assert.equal(b.state, 'pending');
-  assert.deepEqual(page.listeners, [listenerA, listenerB]);
   assert.deepEqual(page.listenerErrors, []);
 
   page.deliver({ uuid: idB, success: true, result: 'B' });
   await flush();
-  assert.deepEqual(page.listeners, [listenerA]);
   assert.equal(a.state, 'pending');
   assert.deepEqual(b, { state: 'fulfilled', value: 'B' });
 
-  page.deliver({ uuid: idB, success: false, result: 'again' }); // a repeated reply changes nothing
+  page.deliver({ uuid: idB, success: false, result: 'again' });
   page.deliver({ uuid: idA, success: true, result: 'A' });
   await flush();
-  assert.deepEqual(page.listeners, []);
   assert.deepEqual(a, { state: 'fulfilled', value: 'A' });
   assert.deepEqual(b, { state: 'fulfilled', value: 'B' });
+});
+
+// One listener serves every call: a reply runs it once, however many calls wait.
+test('10,000 calls in flight settle by their own replies, in any order, each reply running one listener', async () => {
+  const page = loadPage();
+  const count = 10000;
+  const calls = Array.from({ length: count }, (_, i) =>
+    track(i % 2 ? page.vimo.files.fileExists({ filePath: `f${i}` }) : page.vimo.hello()));
+  const ids = page.posted.map((p) => p.raw.uuid);
+  assert.equal(new Set(ids).size, count);
+  assert.equal(page.listeners.length, 1);
+
+  // A fixed shuffle, so that a failure repeats.
+  const order = ids.map((_, i) => i);
+  for (let i = count - 1, seed = 7; i > 0; i--) {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    const j = seed % (i + 1);
+    [order[i], order[j]] = [order[j], order[i]];
+  }
+  for (const i of order) page.deliver({ uuid: ids[i], success: i % 3 !== 0, result: i });
+  await flush();
+  assert.equal(page.listenerRuns, count);
+  calls.forEach((call, i) => {
+    assert.deepEqual(call, { state: i % 3 !== 0 ? 'fulfilled' : 'rejected', value: i }, `call ${i}`);
+  });
+
+  // Later calls are served by the same listener.
+  const later = track(page.vimo.hello());
+  page.deliver({ uuid: page.posted.at(-1).raw.uuid, success: true, result: 'later' });
+  await flush();
+  assert.deepEqual(later, { state: 'fulfilled', value: 'later' });
+  assert.equal(page.listeners.length, 1);
+});
+
+test('calls that draw the same id are all settled by its first reply; a call that cannot be posted rejects', async () => {
+  let refuse = false;
+  const page = loadPage({
+    random: () => 0.5,
+    onPost: () => {
+      if (refuse) throw new TypeError('cannot be sent');
+    },
+  });
+  const first = track(page.vimo.hello());
+  const second = track(page.vimo.app.getArgs());
+  refuse = true;
+  const refused = track(page.vimo.files.fileExists({ filePath: 'x' }));
+  refuse = false;
+  const [uuid] = page.posted.map((p) => p.raw.uuid);
+  page.deliver({ uuid, success: true, result: 'one reply' });
+  page.deliver({ uuid, success: false, result: 'a second reply' });
+  await flush();
+  assert.deepEqual(first, { state: 'fulfilled', value: 'one reply' });
+  assert.deepEqual(second, { state: 'fulfilled', value: 'one reply' });
+  assert.equal(refused.state, 'rejected');
+  assert.equal(refused.value.message, 'cannot be sent');
 });
 
 test('a function with arguments called without them posts no "data" member', () => {

@@ -218,7 +218,7 @@ export function renderApiDoc(rows) {
 // ---------------------------------------------------------------------------------- page script
 
 // The page script's functions: everything between the end of call() and the start of events.
-const FUNCTIONS_REGION = /^( {2}call\(funcID, args\) \{\n[\s\S]*?\n {2}\},\n\n)([\s\S]*?)(^ {2}events: \{\n)/m;
+const FUNCTIONS_REGION = /^( {2}call\b[\s\S]*?\n {2}\}[^\n]*,\n\n)([\s\S]*?)(^ {2}events: \{\n)/m;
 
 export function renderPageScriptFunctions(rows) {
   const out = [];

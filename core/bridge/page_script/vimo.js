@@ -7,6 +7,10 @@
  * rejected with result otherwise. Replies may come in any order; each call keeps only its own.
  * A call that gets no reply stays pending.
  *
+ * One 'message' listener, added by the first call, settles every call: the calls waiting for
+ * their reply are kept by call id, so a reply costs the same whether one call waits or ten
+ * thousand. Calls that happen to draw the same id are all settled by its first reply.
+ *
  * The host raises page events by running "vimo.events.<callback>(...);". A page installs its own
  * behaviour by assigning functions to the members of vimo.events.
  *
@@ -14,24 +18,45 @@
  * (docs/BRIDGE_API.json) by tools/bridge-docs/generate.mjs; tests/js fails when they differ.
  */
 window.vimo = {
-  call(funcID, args) {
-    const uuid = 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx'.replace(/[xy]/g, (c) => {
-      const r = (Math.random() * 16) | 0;
-      return (c === 'x' ? r : (r & 0x3) | 0x8).toString(16);
-    });
-    return new Promise((resolve, reject) => {
-      const webview = window.chrome.webview;
-      const listener = (event) => {
-        const reply = event.data;
-        if (!reply || reply.uuid !== uuid) return;
-        webview.removeEventListener('message', listener);
-        if (reply.success) resolve(reply.result);
-        else reject(reply.result);
-      };
-      webview.addEventListener('message', listener);
-      webview.postMessage({ id: funcID, uuid: uuid, data: args });
-    });
-  },
+  call: (() => {
+    const waiting = new Map();  // call id -> the calls waiting under it, in call order
+    let listening = false;
+    const onMessage = (event) => {
+      const reply = event.data;
+      const calls = reply ? waiting.get(reply.uuid) : undefined;
+      if (!calls) return;
+      waiting.delete(reply.uuid);
+      for (const call of calls) (reply.success ? call.resolve : call.reject)(reply.result);
+    };
+    return {
+      call(funcID, args) {
+        const uuid = 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx'.replace(/[xy]/g, (c) => {
+          const r = (Math.random() * 16) | 0;
+          return (c === 'x' ? r : (r & 0x3) | 0x8).toString(16);
+        });
+        return new Promise((resolve, reject) => {
+          const webview = window.chrome.webview;
+          if (!listening) {
+            webview.addEventListener('message', onMessage);
+            listening = true;
+          }
+          const call = { resolve, reject };
+          const calls = waiting.get(uuid);
+          if (calls) calls.push(call);
+          else waiting.set(uuid, [call]);
+          try {
+            webview.postMessage({ id: funcID, uuid: uuid, data: args });
+          } catch (error) {
+            // Never posted, so never answered: the promise rejects with the error.
+            const left = waiting.get(uuid)?.filter((c) => c !== call) ?? [];
+            if (left.length) waiting.set(uuid, left);
+            else waiting.delete(uuid);
+            throw error;
+          }
+        });
+      },
+    }.call;
+  })(),
 
   hello() { return this.call(10001, {}); },
   isRuntime() { return this.call(10002, {}); },
