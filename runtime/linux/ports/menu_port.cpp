@@ -71,10 +71,25 @@ LinuxMenuPort::LinuxMenuPort(GtkBox* box, TrayIdentity tray, MenuEvents events) 
   trayEvents.menuItemClick = [this](std::int32_t id) {
     if (events_.trayMenuItemClick) events_.trayMenuItemClick(id);
   };
-  // A host without a menu of its own asks the item to show it: at the mouse.
-  trayEvents.contextMenu = [this](int, int) {
-    if (gtk_container_get_children(GTK_CONTAINER(trayMenu_)) == nullptr) return;
-    gtk_menu_popup_at_pointer(GTK_MENU(trayMenu_), nullptr);
+  // A host without a menu of its own asks the item to show it, at the screen point it names (where
+  // the user clicked). The click was the host's, so the menu takes the pointer as if it had been
+  // ours: a button press on the root window stands for it.
+  trayEvents.contextMenu = [this](int x, int y) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(trayMenu_));
+    g_list_free(children);
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (!children || !root || !seat) return;
+    GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
+    press->button.window = GDK_WINDOW(g_object_ref(root));
+    press->button.time = GDK_CURRENT_TIME;
+    press->button.button = GDK_BUTTON_SECONDARY;
+    press->button.x_root = press->button.x = x;
+    press->button.y_root = press->button.y = y;
+    gdk_event_set_device(press, gdk_seat_get_pointer(seat));
+    const GdkRectangle at{x, y, 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(trayMenu_), root, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, press);
+    gdk_event_free(press);
   };
   tray_ = std::make_unique<StatusNotifierItem>(
       StatusNotifierItem::Identity{tray.id, tray.title, tray.tip}, std::move(trayEvents),
