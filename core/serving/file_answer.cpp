@@ -3,11 +3,19 @@
 #include "core/archive/zip_reader.h"
 #include "core/messages/limit_messages.h"
 #include "core/ports/files.h"
+#include "core/serving/content_type.h"
 #include "core/serving/file_request.h"
 
 namespace lumarin {
 
 namespace {
+
+FileAnswer found(FileAnswer answer, std::vector<std::uint8_t> bytes) {
+  answer.kind = FileAnswer::Kind::Found;
+  answer.mediaType = answerMediaType(answer.mediaType, bytes);
+  answer.body = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  return answer;
+}
 
 FileAnswer unreadable(FileAnswer answer, std::string failure) {
   answer.kind = FileAnswer::Kind::Unreadable;
@@ -34,9 +42,7 @@ std::optional<FileAnswer> answerFileRequest(std::string_view address, const File
     if (result == ExtractResult::TooLarge) return unreadable(std::move(answer), tooLarge(plan->archiveName));
     if (result != ExtractResult::Ok)
       return unreadable(std::move(answer), "cannot extract " + plan->archiveName + ": " + std::string(describe(result)));
-    answer.kind = FileAnswer::Kind::Found;
-    answer.body = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-    return answer;
+    return found(std::move(answer), std::move(bytes));
   }
   // Only a regular file answers from the disk: a folder, FIFO, device or socket is passed over as
   // a missing file is, without a byte read from it.
@@ -48,12 +54,10 @@ std::optional<FileAnswer> answerFileRequest(std::string_view address, const File
       if (file->size() > kMaxServedBytes) return unreadable(std::move(answer), tooLarge(*path));
       std::optional<std::vector<std::uint8_t>> bytes = file->readAll(kMaxServedBytes);
       if (!bytes) return unreadable(std::move(answer), tooLarge(*path));
-      answer.kind = FileAnswer::Kind::Found;
-      answer.body = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+      return found(std::move(answer), std::move(*bytes));
     } catch (const FileError& e) {
       return unreadable(std::move(answer), e.what());
     }
-    return answer;
   }
   return answer;
 }

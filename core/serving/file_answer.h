@@ -29,6 +29,8 @@ struct FileAnswer {
   Kind kind = Kind::NotFound;
   // Found: the whole file, shared so a response body can outlive the request.
   std::shared_ptr<const std::vector<std::uint8_t>> body;
+  // The type from the name's extension; when Found, with its parameters as the Content-Type line
+  // carries it (answerMediaType: the charset of text).
   std::string mediaType;
   std::string failure;  // Unreadable: what could not be read, and why
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/archive/archive_layout.h"
+#include "core/serving/address_path.h"
 #include "core/serving/mime_types.h"
 #include "core/text/utf.h"
 
@@ -32,8 +33,7 @@ std::optional<FileRequestPlan> planFileRequest(std::string_view address, std::st
 
   // An upper-case "FILE:///" passes the test above but stays in the path: the removal is exact.
   const std::string raw = replaceAll(address, kFilePrefix, "");
-  std::string path = raw.substr(0, raw.find('?'));
-  path = replaceAll(path, "%20", " ");
+  const std::string path = decodeAddressPath(std::string_view(raw).substr(0, raw.find_first_of("?#")));
 
   FileRequestPlan plan;
   plan.mediaType = fileExtension(path) == ".js" ? "application/javascript" : StrUtils::GetFileMIMEType(path);
@@ -48,13 +48,6 @@ std::optional<FileRequestPlan> planFileRequest(std::string_view address, std::st
 
   if (!raw.empty()) plan.absolutePath = style == PathStyle::Posix ? "/" + raw : raw;
   return plan;
-}
-
-std::string contentTypeHeader(std::string_view mediaType) {
-  std::string line = "Content-Type: ";
-  line += mediaType;
-  line += "; charset=utf-8";
-  return line;
 }
 
 }  // namespace lumarin

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/serving/content_type.h"
 #include "core/system/app_paths.h"
 
 namespace lumarin {
@@ -17,12 +18,10 @@ struct FileRequestPlan {
 };
 
 // nullopt when the address does not start with "file:///" (any case): the browser handles it.
-// The path drops every "file:///" (case-sensitive), is cut at the first "?", and has "%20" turned
-// into spaces; nothing else is decoded or normalised.
+// The path drops every "file:///" (case-sensitive), is cut at the first "?" or "#", and has its
+// percent-escapes decoded (decodeAddressPath); nothing is normalised. The absolute candidate is the
+// address as received, without "file:///" and neither cut nor decoded.
 std::optional<FileRequestPlan> planFileRequest(std::string_view address, std::string_view appDirName,
                                                std::string_view programFolder, PathStyle style);
-
-// The one header line of every answer: "Content-Type: <type>; charset=utf-8".
-std::string contentTypeHeader(std::string_view mediaType);
 
 }  // namespace lumarin

@@ -19,6 +19,10 @@ constexpr BuiltInRow kBuiltInRows[] = {
 #include "core/serving/mime_builtin_table.inc"
 };
 
+constexpr BuiltInRow kWebFormatRows[] = {
+#include "core/serving/mime_web_formats.inc"
+};
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Calls onLine for every line of text, without its line break.
@@ -71,6 +75,20 @@ std::string MimeTable::find(std::string_view extension) const {
   if (extension.empty()) return {};
   const auto it = types_.find(asciiLowerCopy(extension));
   return it == types_.end() ? std::string() : it->second;
+}
+
+std::string MimeTable::typeFor(std::string_view fileName) const {
+  const std::string extension = fileExtension(fileName);
+  std::string type = find(extension);
+  if (type.empty()) type = webFormatType(extension);
+  return type.empty() ? std::string(kDefaultMimeType) : type;
+}
+
+std::string_view webFormatType(std::string_view extension) {
+  for (const BuiltInRow& row : kWebFormatRows) {
+    if (equalsIgnoreAsciiCase(row.extension, extension)) return row.type;
+  }
+  return {};
 }
 
 std::string fileExtension(std::string_view fileName) {
@@ -133,8 +151,7 @@ std::string GetFileMIMEType(std::string_view fileName) {
     }
     return built;
   }();
-  std::string type = table.find(fileExtension(fileName));
-  return type.empty() ? std::string(kDefaultMimeType) : type;
+  return table.typeFor(fileName);
 }
 
 }  // namespace StrUtils

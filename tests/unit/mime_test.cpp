@@ -128,6 +128,38 @@ TEST(MimeParse, GlobsFileKeepsSimpleLowerCaseGlobsFirstWins) {
   EXPECT_EQ(records, expected);
 }
 
+// The formats of today's web apps that the built-in table leaves out are built in as a last resort:
+// after the table and the OS records, which keep their precedence, before the default.
+TEST(MimeTypeFor, WebFormatsComeAfterTheTableAndTheRecords) {
+  const std::pair<const char*, const char*> lastResort[] = {
+      {"app/main.mjs", "text/javascript"},     {"pkg/module.wasm", "application/wasm"},
+      {"data/info.json", "application/json"},  {"js/app.js.map", "application/json"},
+      {"table.csv", "text/csv"},               {"fonts/a.woff", "font/woff"},
+      {"fonts/a.woff2", "font/woff2"},         {"fonts/a.ttf", "font/ttf"},
+      {"fonts/a.otf", "font/otf"},             {"fonts/a.eot", "application/vnd.ms-fontobject"},
+      {"MODULE.WASM", "application/wasm"},     {"scene.glb", "model/gltf-binary"},
+  };
+  const MimeTable builtIn = MimeTable::builtIn();
+  for (const auto& [name, type] : lastResort) EXPECT_EQ(builtIn.typeFor(name), type) << name;
+  EXPECT_EQ(builtIn.typeFor("index.html"), "text/html");
+  EXPECT_EQ(builtIn.typeFor("img/logo.png"), "image/x-png");
+  for (const char* name : {"README", "v1.2/LICENSE", "data.unknownextension12345", "wasm", "x.wasm/"})
+    EXPECT_EQ(builtIn.typeFor(name), kDefaultMimeType) << name;
+
+  MimeTable withRecords = MimeTable::builtIn();
+  withRecords.applyRecords({{".wasm", "application/x-wasm"}, {".mjs", "application/javascript"}, {".png", "image/png"}});
+  EXPECT_EQ(withRecords.typeFor("a.wasm"), "application/x-wasm");
+  EXPECT_EQ(withRecords.typeFor("a.mjs"), "application/javascript");
+  EXPECT_EQ(withRecords.typeFor("a.png"), "image/png");
+  EXPECT_EQ(withRecords.typeFor("a.woff2"), "font/woff2");
+
+  // No last-resort row shadows a row of the table.
+  for (const char* extension : {".json", ".mjs", ".wasm", ".map", ".csv", ".woff", ".woff2", ".ttf", ".otf", ".eot"}) {
+    EXPECT_NE(webFormatType(extension), "") << extension;
+    EXPECT_EQ(builtIn.find(extension), "") << extension;
+  }
+}
+
 TEST(MimeGetFileMIMEType, AlwaysGivesSomeType) {
   EXPECT_EQ(StrUtils::GetFileMIMEType("README"), kDefaultMimeType);
   EXPECT_EQ(StrUtils::GetFileMIMEType("v1.2/LICENSE"), kDefaultMimeType);

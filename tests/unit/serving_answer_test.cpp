@@ -66,10 +66,10 @@ TEST_F(ServingAnswer, FirstPlaceThatHasTheFileAnswers) {
     std::string type;
   };
   const Case cases[] = {
-      {"file:///INDEX.html?v=1", "<p>archive</p>", "text/html"},  // archive wins over the disk copy
-      {"file:///extra.css", "disk css", "text/css"},            // program folder
-      {addressOf(root_ / "elsewhere" / "abs.txt"), "absolute", "text/plain"},
-      {"file:///empty.txt", "", "text/plain"},
+      {"file:///INDEX.html?v=1", "<p>archive</p>", "text/html; charset=utf-8"},  // archive wins over the disk copy
+      {"file:///extra.css", "disk css", "text/css; charset=utf-8"},            // program folder
+      {addressOf(root_ / "elsewhere" / "abs.txt"), "absolute", "text/plain; charset=utf-8"},
+      {"file:///empty.txt", "", "text/plain; charset=utf-8"},
   };
   for (const Case& c : cases) {
     const auto answer = answerFileRequest(c.address, sources_);
@@ -77,6 +77,66 @@ TEST_F(ServingAnswer, FirstPlaceThatHasTheFileAnswers) {
     ASSERT_EQ(answer->kind, FileAnswer::Kind::Found) << c.address;
     EXPECT_EQ(body(*answer), c.body) << c.address;
     EXPECT_EQ(answer->mediaType, c.type) << c.address;
+  }
+}
+
+// Names with spaces, "+", "#", "%" and letters beyond ASCII, from the archive and from the disk, as
+// the engine escapes them. The packer stores printable ASCII only, so the archive's UTF-8 names
+// are patched in (the reader takes them with or without the UTF-8 flag).
+TEST_F(ServingAnswer, EscapedNamesAnswerFromTheArchiveAndTheDisk) {
+  Bytes bytes = packerArchive({{"app/names/a b+c#d%e.txt", "plain"},
+                               {"app/names/caf@@.txt", "cafe"},
+                               {"app/names/@@@@@@/@@@@.txt", "nihon smile"}},
+                              "pw");
+  patchAll(bytes, "caf@@", "caf\xC3\xA9");
+  patchAll(bytes, "@@@@@@/@@@@", "\xE6\x97\xA5\xE6\x9C\xAC/\xF0\x9F\x98\x80");
+  ZipArchive zip = ZipArchive::open(bytes);
+  zip.setPassword("pw");
+  sources_.archive = &zip;
+  write(root_ / "prog" / fs::path(u8"disk/\u00fcber 100%+#.txt"), "from the disk");
+
+  const std::pair<const char*, const char*> found[] = {
+      {"file:///names/a%20b+c%23d%25e.txt", "plain"},
+      {"file:///names/caf%C3%A9.txt", "cafe"},
+      {"file:///NAMES/CAF%c3%a9.TXT?x=%C3%A9#%23", "cafe"},  // ASCII letters in any case
+      {"file:///names/%E6%97%A5%E6%9C%AC/%F0%9F%98%80.txt", "nihon smile"},
+      {"file:///disk/%C3%BCber%20100%25+%23.txt", "from the disk"},
+  };
+  for (const auto& [address, content] : found) {
+    const auto answer = answerFileRequest(address, sources_);
+    ASSERT_TRUE(answer) << address;
+    ASSERT_EQ(answer->kind, FileAnswer::Kind::Found) << address;
+    EXPECT_EQ(body(*answer), content) << address;
+  }
+  // Letters beyond ASCII compare exactly; a name that is not well-formed UTF-8 is not decoded.
+  for (const char* address : {"file:///names/CAF%C3%89.txt", "file:///names/caf%E9.txt", "file:///names/a b+c#d%e.txt"}) {
+    const auto answer = answerFileRequest(address, sources_);
+    ASSERT_TRUE(answer) << address;
+    EXPECT_EQ(answer->kind, FileAnswer::Kind::NotFound) << address;
+  }
+}
+
+// The type line depends on the bytes: a page that names its encoding keeps it, a binary type
+// never gets a charset.
+TEST_F(ServingAnswer, TheContentTypeFollowsTheFile) {
+  Bytes bytes = packerArchive({{"app/legacy.html", "<html><head><meta charset=\"windows-1252\"><title>\xE9</title>"},
+                               {"app/module.wasm", std::string("\0asm\x01\0\0\0", 8)},
+                               {"app/main.mjs", "export const a = 1;"}},
+                              "pw");
+  ZipArchive zip = ZipArchive::open(bytes);
+  zip.setPassword("pw");
+  sources_.archive = &zip;
+  const std::pair<const char*, const char*> cases[] = {
+      {"file:///legacy.html", "text/html"},
+      {"file:///module.wasm", "application/wasm"},
+      {"file:///main.mjs", "javascript; charset=utf-8"},
+  };
+  for (const auto& [address, type] : cases) {
+    const auto answer = answerFileRequest(address, sources_);
+    ASSERT_TRUE(answer && answer->kind == FileAnswer::Kind::Found) << address;
+    // The OS records may name the module's type either way; it is JavaScript with a charset.
+    if (std::string_view(address).ends_with(".mjs")) EXPECT_TRUE(answer->mediaType.ends_with(type)) << answer->mediaType;
+    else EXPECT_EQ(answer->mediaType, type) << address;
   }
 }
 
