@@ -7,8 +7,13 @@
 
 namespace lumarin {
 
+// The engine keeps its same-origin policy: a document of another origin (a frame of a web site,
+// a data: or sandboxed frame, a page the app navigated to) can neither script the app's pages nor
+// read the app's addresses. The app's own documents may read the app's files
+// (--allow-file-access-from-files); docs/SECURITY.md describes what each system makes of it.
+// An App.WebviewArguments value replaces this string as a whole, --disable-web-security included.
 inline constexpr std::string_view kDefaultBrowserArguments =
-    "--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+    "--disable-logging --allow-file-access-from-files --disable-features=RendererCodeIntegrity "
     "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required";
 
 // App.WebviewArguments, or the default flags when it is empty or only blanks and control characters.

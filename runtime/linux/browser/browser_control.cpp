@@ -59,6 +59,7 @@ void BrowserControl::createNow() {
       "enable-developer-extras", gboolean(devToolsEnabled_), "javascript-can-open-windows-automatically", TRUE,
       "media-playback-requires-user-gesture", gboolean(!options_.autoplayWithoutGesture), "disable-web-security",
       gboolean(options_.disableWebSecurity), "allow-file-access-from-file-urls",
+      gboolean(options_.allowFileAccessFromFiles), "allow-universal-access-from-file-urls",
       gboolean(options_.allowFileAccessFromFiles), nullptr);
   if (options_.userAgent) webkit_settings_set_user_agent(settings, options_.userAgent->c_str());
 

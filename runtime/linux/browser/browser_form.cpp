@@ -48,7 +48,8 @@ BrowserForm::BrowserForm(const BrowserFormFields& fields, WebKitSetup setup) : s
       nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  registerAppScheme(context_, {fields.exeZip, fields.appDirName, fields.appDirPath, PathStyle::Posix});
+  registerAppScheme(context_, {fields.exeZip, fields.appDirName, fields.appDirPath, PathStyle::Posix},
+                    setup_.webkitOptions.allowFileAccessFromFiles);
   // Notification.requestPermission() without a user gesture never reaches the host: grant ahead.
   g_signal_connect(context_, "initialize-notification-permissions",
                    G_CALLBACK(+[](WebKitWebContext* context, gpointer) {

@@ -9,6 +9,7 @@
 #include "core/serving/app_scheme.h"
 #include "core/serving/file_answer.h"
 #include "core/serving/file_request.h"
+#include "core/serving/request_origin.h"
 
 namespace lumarin {
 
@@ -49,8 +50,23 @@ void fail(WebKitURISchemeRequest* request, const std::string& reason) {
   g_error_free(error);
 }
 
+std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
+  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+  return value && *value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+// What the engine tells of the document that asks.
+bool fromAppDocument(WebKitURISchemeRequest* request, std::string_view uri) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* top = view ? webkit_web_view_get_uri(view) : nullptr;
+  const AppRequestSender sender{top ? top : "", header(headers, "Origin"), header(headers, "Referer")};
+  return mayReadAppAddress(uri, sender, kAppOrigin);
+}
+
 void answer(WebKitURISchemeRequest* request, const FileSources& sources) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (!fromAppDocument(request, uri ? uri : "")) return respond(request, 403, "Forbidden", nullptr, {});
   const std::optional<std::string> address = toFileAddress(uri ? uri : "");
   const std::optional<FileAnswer> answer = address ? answerFileRequest(*address, sources) : std::nullopt;
   if (!answer || answer->kind == FileAnswer::Kind::NotFound) return notFound(request);
@@ -60,11 +76,12 @@ void answer(WebKitURISchemeRequest* request, const FileSources& sources) {
 
 }  // namespace
 
-void registerAppScheme(WebKitWebContext* context, FileSources sources) {
+void registerAppScheme(WebKitWebContext* context, FileSources sources, bool localDocuments) {
   const std::string scheme(kAppScheme);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  if (localDocuments) webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
   webkit_web_context_register_uri_scheme(
       context, scheme.c_str(),
       [](WebKitURISchemeRequest* request, gpointer data) {

@@ -10,9 +10,12 @@
 namespace lumarin {
 
 // Registers the app scheme on context: secure and CORS-enabled (a tuple origin, so storage
-// persists), answered from sources. A request that nothing answers gets 404; an archive entry that
-// cannot be extracted fails the request with the reason.
+// persists), and local when localDocuments (with the view's file-access settings its documents
+// then have universal access, and no document of another origin may load its addresses).
+// A request is answered from sources only when it comes from the app's own documents
+// (mayReadAppAddress); others get 403. A request that nothing answers gets 404; an archive entry
+// that cannot be extracted fails the request with the reason.
 // The archive in sources must outlive the context.
-void registerAppScheme(WebKitWebContext* context, FileSources sources);
+void registerAppScheme(WebKitWebContext* context, FileSources sources, bool localDocuments);
 
 }  // namespace lumarin

@@ -7,12 +7,21 @@
 namespace lumarin {
 namespace {
 
-TEST(WebviewArguments, DefaultFlagsAllowAutoplayAndDisableWebSecurity) {
+// The defaults keep the same-origin policy; the app's own documents get their file access.
+TEST(WebviewArguments, DefaultFlagsAllowAutoplayAndKeepWebSecurity) {
   const WebKitOptions options = webkitOptionsFromArguments(browserArguments(""));
   EXPECT_TRUE(options.autoplayWithoutGesture);
+  EXPECT_FALSE(options.disableWebSecurity);
+  EXPECT_TRUE(options.allowFileAccessFromFiles);
+  EXPECT_FALSE(options.userAgent);
+}
+
+TEST(WebviewArguments, TheOldDefaultFlagsStillDisableWebSecurity) {
+  const WebKitOptions options = webkitOptionsFromArguments(
+      "--disable-logging --disable-web-security --disable-features=RendererCodeIntegrity "
+      "--enable-features=msSpeechRecognition --autoplay-policy=no-user-gesture-required");
   EXPECT_TRUE(options.disableWebSecurity);
   EXPECT_FALSE(options.allowFileAccessFromFiles);
-  EXPECT_FALSE(options.userAgent);
 }
 
 TEST(WebviewArguments, OwnFlagsReplaceTheDefaultsAndUnknownOnesAreIgnored) {
