@@ -1,18 +1,23 @@
 #include "core/startup/startup_sequence.h"
 
+#include <cstdio>
+
 #include "core/messages/localized_messages.h"
 #include "core/ports/files.h"
 #include "core/settings/app_keys.h"
 #include "core/settings/load_settings.h"
+#include "core/startup/runtime_marker.h"
 #include "core/startup/startup_gates.h"
 #include "core/styles/theme_catalog.h"
 
 namespace lumarin {
 
 StartupOutcome runStartup(StartupState& state, StartupSteps& steps, StylePort* styles) {
+  (void)runtimeMarker();  // links the marker the packer looks for into every runtime
   if (state.exePath.empty()) state.exePath = ports::executablePath();
   state.exeUtils = std::make_unique<ExeUtils>(state.exePath);
   if (!state.exeUtils->ExeHasAttachedStub()) {
+    std::fprintf(stderr, "%s\n", GetLocalizedMessage(MsgInvalidApplication).c_str());
     steps.showErrorMessage(GetLocalizedMessage(MsgInvalidApplication));
     return StartupOutcome::End;
   }

@@ -1,5 +1,6 @@
 #include "runtime/linux/main_window.h"
 
+#include "core/archive/app_icon.h"
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
 #include "core/shell/tray_tip.h"
@@ -80,6 +81,12 @@ void MainWindow::FormCreate() {
   browserForm_->attach(*shell_);
 
   gtk_window_set_title(GTK_WINDOW(window_), identity.AppName.c_str());
+  if (const auto png = state_.AppArchive->extract(kAppIconEntryName); !png.empty()) {  // pack --icon
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    const bool written = gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr);
+    if (gdk_pixbuf_loader_close(loader, nullptr) && written) gtk_window_set_icon(GTK_WINDOW(window_), gdk_pixbuf_loader_get_pixbuf(loader));
+    g_object_unref(loader);
+  }
   g_set_application_name(identity.AppName.c_str());
 
   // Size within the limits (a window manager would enforce them; without one nobody does).

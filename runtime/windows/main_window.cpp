@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/archive/app_icon.h"
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
 #include "core/startup/app_identity.h"
@@ -54,8 +55,10 @@ void MainWindow::FormCreate() {
   const IniStore& settings = context_.AppSettings;
   const AppIdentity& identity = context_.identity;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
+  // The app's icon when the packer gave it one; the small one comes from the same group.
+  HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(kAppIconResourceId));
   win::registerWindowClass({kClassName, windowProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW,
-                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), LoadIconW(nullptr, IDI_APPLICATION)});
+                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon ? icon : LoadIconW(nullptr, IDI_APPLICATION)});
 
   const MainWindowSettings geometry = readMainWindowSettings(settings);
   limits_ = geometry.limits();

@@ -6,28 +6,11 @@
 #include "core/settings/load_settings.h"
 #include "tools/pack/commands.h"
 #include "tools/pack/file_sink.h"
+#include "tools/pack/packed_app.h"
 #include "tools/pack/paths.h"
 
 namespace lumarin::pack {
 namespace {
-
-struct OpenedApp {
-  ExeUtils exe;
-  ZipArchive archive;
-};
-
-OpenedApp openPacked(const std::string& path) {
-  try {
-    ExeUtils exe(path);
-    if (!exe.ExeHasAttachedStub()) throw PackError("\"" + path + "\" carries no attached archive");
-    ZipArchive archive = openAttachedArchive(exe);
-    return {std::move(exe), std::move(archive)};
-  } catch (const FileError& e) {
-    throw PackError(e.what());
-  } catch (const ArchiveError& e) {
-    throw PackError("\"" + path + "\": " + e.what());
-  }
-}
 
 // Writes what the reader hands over, to a stream.
 class StreamSink : public ByteSink {
@@ -42,6 +25,19 @@ class StreamSink : public ByteSink {
 };
 
 }  // namespace
+
+OpenedApp openPacked(const std::string& path) {
+  try {
+    ExeUtils exe(path);
+    if (!exe.ExeHasAttachedStub()) throw PackError("\"" + path + "\" carries no attached archive");
+    ZipArchive archive = openAttachedArchive(exe);
+    return {std::move(exe), std::move(archive)};
+  } catch (const FileError& e) {
+    throw PackError(e.what());
+  } catch (const ArchiveError& e) {
+    throw PackError("\"" + path + "\": " + e.what());
+  }
+}
 
 void listArchive(const std::string& exe, std::ostream& out) {
   OpenedApp app = openPacked(exe);
