@@ -1,9 +1,9 @@
 // The Linux shell against a bare WebKitGTK program showing the same pages in the same engine,
 // measured side by side in one run, the programs taking turns, printed as ratios of medians:
 //   1. launch -> first page loaded (the page's load handler writes a file through window.vimo)
-//   2. vimo.hello() round trips per second, one at a time and with 50 in flight; two more bare
-//      variants (the runtime's page script, then also its isolated-world forwarder) show where
-//      the time goes
+//   2. vimo.hello() round trips per second, one at a time and with 50 in flight, and the time
+//      10,000 calls posted at once take to be answered; two more bare variants (the runtime's page
+//      script, then also its isolated-world forwarder) show where the time goes
 //   3. memory of the host process and of the whole process tree, with the same page open
 //
 // Usage: lumarin-shell-bench [RUNTIME PACKER BARE APP_DIR PAGE_SCRIPT] [--runs N]
@@ -346,8 +346,8 @@ int run(int runs) {
   }
   printRow("launch -> page loaded", "ms", launch, ratio(launch, "<= 1.10x", 1.10, true));
 
-  // 2. Bridge round trips, measured inside the page over 1.5 s each.
-  Samples sequential, inFlight;
+  // 2. Bridge round trips, measured inside the page over 1.5 s each, then a flood of 10,000.
+  Samples sequential, inFlight, flood;
   for (int i = 0; i < bridgeRuns; ++i) {
     for (const Contender* who : rotate({&ours, &bare, &bareScript, &bareWorld}, i)) {
       const auto [pid, ms] = runUntil(*who, "bridge.html", "bridge.txt");
@@ -355,18 +355,29 @@ int run(int runs) {
       const std::string json = readFile(who->dir / "bridge.txt");
       sequential[who->name].push_back(jsonNumber(json, "sequential"));
       inFlight[who->name].push_back(jsonNumber(json, "inFlight50"));
+      flood[who->name].push_back(jsonNumber(json, "flood10000Ms"));
     }
   }
-  printRow("hello() sequential", "/s", sequential, ratio(sequential, ">= 0.90x", 0.90, false));
-  printRow("hello() 50 in flight", "/s", inFlight, ratio(inFlight, ">= 0.90x", 0.90, false));
+  printRow("hello() sequential", "/s", sequential, ratio(sequential, ">= 0.95x", 0.95, false));
+  printRow("hello() 50 in flight", "/s", inFlight, ratio(inFlight, ">= 0.95x", 0.95, false));
+  {
+    // A rate ratio like the rows above (bare's time over ours), and ours against its own limit.
+    const double oursMs = median(flood["ours"]), bareMs = median(flood["bare"]);
+    char verdict[128];
+    std::snprintf(verdict, sizeof verdict, "ratio %.2fx; ours %.0f ms (target < 1000 ms)%s", bareMs / oursMs, oursMs,
+                  oursMs < 1000 ? "" : "  NOT MET");
+    printRow("10,000 in flight", "ms", flood, verdict);
+  }
   // The same round trip in bare with the runtime's page script (and its isolated-world hop):
   // what the page script's design costs, and what is left for the shell itself.
   for (const Contender* variant : {&bareScript, &bareWorld}) {
     const std::string& name = variant->name;
-    const double seq = median(sequential[name]), par = median(inFlight[name]);
-    std::printf("  %-18s sequential %.2fx bare (ours %.2fx of it), 50 in flight %.2fx bare (ours %.2fx of it)\n",
+    const double seq = median(sequential[name]), par = median(inFlight[name]), all = median(flood[name]);
+    std::printf("  %-18s sequential %.2fx bare (ours %.2fx of it), 50 in flight %.2fx bare (ours %.2fx of it), "
+                "10,000 %.2fx bare (ours %.2fx of it)\n",
                 name.c_str(), seq / median(sequential["bare"]), median(sequential["ours"]) / seq,
-                par / median(inFlight["bare"]), median(inFlight["ours"]) / par);
+                par / median(inFlight["bare"]), median(inFlight["ours"]) / par, median(flood["bare"]) / all,
+                all / median(flood["ours"]));
   }
 
   // 3. Memory with the idle page open, after a second to settle.

@@ -17,3 +17,13 @@ async function helloRate(ms, inFlight) {
   await Promise.all(Array.from({ length: inFlight }, caller));
   return calls / ((performance.now() - start) / 1000);
 }
+
+// Milliseconds until `count` hello() calls, all posted at once, have been answered.
+async function helloFlood(count) {
+  const start = performance.now();
+  const calls = [];
+  for (let i = 0; i < count; i++) calls.push(window.vimo.hello());
+  const replies = await Promise.all(calls);
+  if (replies.some((reply) => reply !== '2023.21')) throw new Error('wrong hello reply');
+  return performance.now() - start;
+}
