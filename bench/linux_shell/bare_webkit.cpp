@@ -3,13 +3,15 @@
 // window.vimo with hello, files.writeTextFile and app.close, so the same bench pages run here and
 // in the packed runtime.
 //
-// Usage: lumarin-bare-webkit APP_DIR START_PAGE OUT_DIR [PAGE_SCRIPT [isolated]]
+// Usage: lumarin-bare-webkit APP_DIR START_PAGE OUT_DIR [PAGE_SCRIPT [isolated] [batched]]
 //   APP_DIR is read into memory before the window opens; files the page writes go to OUT_DIR.
 //   Without PAGE_SCRIPT, window.vimo is a minimal shim: a call posts "<id> <uuid>[ <data>]" to the
 //   host, which calls the shim's settle function back. With PAGE_SCRIPT (the runtime's own
 //   window.vimo script), calls go through a window.chrome.webview stand-in as JSON text and replies
 //   come back as "message" events, as in the runtime; "isolated" adds the runtime's hop through a
-//   forwarder in an isolated script world. These two variants show where the time goes.
+//   forwarder in an isolated script world. These variants show where the time goes; "batched"
+//   shows what the host gains by answering all the calls that one turn of its main loop read with
+//   one script, instead of one script per reply.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -28,6 +30,9 @@ namespace {
 std::map<std::string, std::string> pages;  // "index.html" -> bytes
 std::string outDir;
 bool pageScriptMode = false;
+bool batchReplies = false;
+std::string pendingReplies;  // batched: the reply objects not yet sent, comma-separated
+guint flushSource = 0;
 
 constexpr const char* kMinimalShim = R"JS(
 window.vimo = (() => {
@@ -114,13 +119,31 @@ std::string stringMember(JSCValue* object, const char* name) {
   return result;
 }
 
+void evaluate(WebKitWebView* view, const std::string& script) {
+  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+gboolean flushReplies(gpointer view) {
+  flushSource = 0;
+  evaluate(WEBKIT_WEB_VIEW(view), "for (const data of [" + pendingReplies +
+                                      "]) window.chrome.webview.dispatchEvent(new MessageEvent(\"message\", {data}));");
+  pendingReplies.clear();
+  return G_SOURCE_REMOVE;
+}
+
 void reply(WebKitWebView* view, const std::string& uuid, const char* result) {
+  if (batchReplies) {
+    if (!pendingReplies.empty()) pendingReplies += ',';
+    pendingReplies += "{\"uuid\": \"" + uuid + "\", \"success\": true, \"result\": " + result + "}";
+    if (!flushSource) flushSource = g_idle_add_full(G_PRIORITY_DEFAULT, flushReplies, view, nullptr);
+    return;
+  }
   const std::string script =
       pageScriptMode ? "window.chrome.webview.dispatchEvent(new MessageEvent(\"message\", {data: {\"uuid\": \"" + uuid +
                            "\", \"success\": true, \"result\": " + result + "}}));"
                      : "__bareReply(\"" + uuid + "\", true, " + result + ");";
-  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  evaluate(view, script);
 }
 
 void writeFile(JSCValue* data) {
@@ -161,6 +184,7 @@ void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* message, gpoin
     writeFile(data);
     reply(webView, uuid, "true");
   } else if (id == "50001") {
+    if (flushSource) g_source_remove(flushSource);
     gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(webView)));  // "destroy" ends the main loop
   }
   if (data) g_object_unref(data);
@@ -184,9 +208,14 @@ void addScript(WebKitUserContentManager* content, const std::string& source, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool isolated = argc == 6 && std::strcmp(argv[5], "isolated") == 0;
-  if (argc < 4 || argc > 6 || (argc == 6 && !isolated)) {
-    std::fprintf(stderr, "usage: %s APP_DIR START_PAGE OUT_DIR [PAGE_SCRIPT [isolated]]\n", argv[0]);
+  bool isolated = false, known = argc >= 4;
+  for (int i = 5; i < argc; ++i) {
+    if (std::strcmp(argv[i], "isolated") == 0) isolated = true;
+    else if (std::strcmp(argv[i], "batched") == 0) batchReplies = true;
+    else known = false;
+  }
+  if (!known) {
+    std::fprintf(stderr, "usage: %s APP_DIR START_PAGE OUT_DIR [PAGE_SCRIPT [isolated] [batched]]\n", argv[0]);
     return 2;
   }
   for (const auto& entry : fs::recursive_directory_iterator(argv[1])) {

@@ -2,8 +2,9 @@
 // measured side by side in one run, the programs taking turns, printed as ratios of medians:
 //   1. launch -> first page loaded (the page's load handler writes a file through window.vimo)
 //   2. vimo.hello() round trips per second, one at a time and with 50 in flight, and the time
-//      10,000 calls posted at once take to be answered; two more bare variants (the runtime's page
-//      script, then also its isolated-world forwarder) show where the time goes
+//      10,000 calls posted at once take to be answered; three more bare variants (the runtime's page
+//      script, then also its isolated-world forwarder, then also replies sent in batches) show
+//      where the time goes
 //   3. memory of the host process and of the whole process tree, with the same page open
 //
 // Usage: lumarin-shell-bench [RUNTIME PACKER BARE APP_DIR PAGE_SCRIPT] [--runs N]
@@ -323,13 +324,14 @@ int run(int runs) {
   const Contender bare = bareContender("bare", {});
   const Contender bareScript = bareContender("bare+script", {paths.pageScript});
   const Contender bareWorld = bareContender("bare+script+world", {paths.pageScript, "isolated"});
+  const Contender bareBatched = bareContender("bare+script+world+batched", {paths.pageScript, "isolated", "batched"});
   // Rotate which goes first, so that none always meets a warmer or colder machine.
   auto rotate = [](std::vector<const Contender*> all, int i) {
     const int n = static_cast<int>(all.size());
     std::rotate(all.begin(), all.begin() + (i % n + n) % n, all.end());
     return all;
   };
-  const int bridgeRuns = std::max(3, runs - 2);  // each takes 4 s, for 4 contenders
+  const int bridgeRuns = std::max(3, runs - 2);  // each takes 5 s, for 5 contenders
   const int memoryRuns = 3;                      // memory barely varies from run to run
   std::printf("Linux shell (ours) against bare WebKitGTK, same pages, same engine: median [min-max] of %d runs\n"
               "(bridge: %d, memory: %d), the contenders taking turns\n",
@@ -349,7 +351,7 @@ int run(int runs) {
   // 2. Bridge round trips, measured inside the page over 1.5 s each, then a flood of 10,000.
   Samples sequential, inFlight, flood;
   for (int i = 0; i < bridgeRuns; ++i) {
-    for (const Contender* who : rotate({&ours, &bare, &bareScript, &bareWorld}, i)) {
+    for (const Contender* who : rotate({&ours, &bare, &bareScript, &bareWorld, &bareBatched}, i)) {
       const auto [pid, ms] = runUntil(*who, "bridge.html", "bridge.txt");
       waitClosed(*who, pid);
       const std::string json = readFile(who->dir / "bridge.txt");
@@ -368,12 +370,13 @@ int run(int runs) {
                   oursMs < 1000 ? "" : "  NOT MET");
     printRow("10,000 in flight", "ms", flood, verdict);
   }
-  // The same round trip in bare with the runtime's page script (and its isolated-world hop):
-  // what the page script's design costs, and what is left for the shell itself.
-  for (const Contender* variant : {&bareScript, &bareWorld}) {
+  // The same round trip in bare with the runtime's page script (and its isolated-world hop, and
+  // replies sent in batches): what the page script's design costs, what is left for the shell
+  // itself, and what answering a turn's calls with one script would gain.
+  for (const Contender* variant : {&bareScript, &bareWorld, &bareBatched}) {
     const std::string& name = variant->name;
     const double seq = median(sequential[name]), par = median(inFlight[name]), all = median(flood[name]);
-    std::printf("  %-18s sequential %.2fx bare (ours %.2fx of it), 50 in flight %.2fx bare (ours %.2fx of it), "
+    std::printf("  %-26s sequential %.2fx bare (ours %.2fx of it), 50 in flight %.2fx bare (ours %.2fx of it), "
                 "10,000 %.2fx bare (ours %.2fx of it)\n",
                 name.c_str(), seq / median(sequential["bare"]), median(sequential["ours"]) / seq,
                 par / median(inFlight["bare"]), median(inFlight["ours"]) / par, median(flood["bare"]) / all,
