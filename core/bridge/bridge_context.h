@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/system/app_paths.h"
+#include "core/window/screen_fit.h"
 
 namespace lumarin {
 
@@ -28,6 +29,9 @@ struct BridgeContext {
   PathStyle pathStyle = kNativePathStyle;
   // The tray icon shows (set by the tray functions, read by the window functions).
   bool TrayIconVisible = false;
+  // The largest window the screen shows now (the system's monitors); unset: the window system's
+  // coordinate limit.
+  std::function<ScreenLimit()> screenLimit;
 
   // Set by the shell; the functions of a group whose port is missing end without a reply.
   BrowserPort* browser = nullptr;

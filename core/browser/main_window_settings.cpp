@@ -1,5 +1,7 @@
 #include "core/browser/main_window_settings.h"
 
+#include <algorithm>
+
 #include "core/settings/app_keys.h"
 #include "core/window/window_vocabulary.h"
 
@@ -27,6 +29,20 @@ MainWindowSettings readMainWindowSettings(const IniStore& settings) {
     w.maximized = readAppInteger(settings, AppKeys::WindowState) == 1;
   }
   w.stayOnTop = readAppInteger(settings, AppKeys::WindowOrder) == 1;
+  return w;
+}
+
+MainWindowSettings fitToScreen(MainWindowSettings w, const ScreenLimit& limit) {
+  const WindowBounds bounds = fitToScreen(WindowBounds{w.top, w.left, w.width, w.height}, limit);
+  w.top = bounds.top;
+  w.left = bounds.left;
+  w.width = bounds.width;
+  w.height = bounds.height;
+  const auto fitLimit = [](int value, int most) { return std::clamp(value, 0, most); };
+  w.minWidth = fitLimit(w.minWidth, limit.width);
+  w.maxWidth = fitLimit(w.maxWidth, limit.width);
+  w.minHeight = fitLimit(w.minHeight, limit.height);
+  w.maxHeight = fitLimit(w.maxHeight, limit.height);
   return w;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/settings/ini_store.h"
+#include "core/window/screen_fit.h"
 #include "core/window/window_vocabulary.h"
 
 namespace lumarin {
@@ -43,6 +44,10 @@ struct BrowserOptions {
 };
 
 MainWindowSettings readMainWindowSettings(const IniStore& settings);
+// The settings within what the screen shows (see fitToScreen of the bounds): the size and each
+// size limit (0 stays "no limit", a negative one becomes 0) at most the screen's, the position
+// within the window system's coordinates.
+MainWindowSettings fitToScreen(MainWindowSettings settings, const ScreenLimit& limit);
 BrowserOptions readBrowserOptions(const IniStore& settings);
 
 }  // namespace lumarin

@@ -3,6 +3,7 @@
 #include "core/bridge/page_script.h"
 #include "core/browser/document_script.h"
 #include "core/browser/main_window_settings.h"
+#include "core/messages/browser_messages.h"
 #include "core/settings/app_keys.h"
 #include "core/startup/launch_args.h"
 
@@ -58,6 +59,15 @@ void AppShell::webMessageReceived(std::string_view json, std::string_view source
     }
   } leave{*this};
   bridge_->EdgeBrowserWebMessageReceived(json, sourceAddress);
+}
+
+void AppShell::browserProcessEnded(BrowserProcessEnd which) {
+  if (which == BrowserProcessEnd::Page && !pageReloaded_) {
+    pageReloaded_ = true;
+    browser_.Reload();
+    return;
+  }
+  browser_.failed(browserEndedMessage());
 }
 
 bool AppShell::closeRequested() {

@@ -15,6 +15,12 @@ namespace lumarin {
 
 class IniStore;
 
+// Which process of the browser ended.
+enum class BrowserProcessEnd {
+  Page,     // the process that runs the page (its document is gone; a reload starts a new one)
+  Browser,  // the whole browser (nothing left to reload)
+};
+
 struct ShellSetup {
   BrowserFormFields fields;
   const IniStore* settings = nullptr;
@@ -42,6 +48,10 @@ class AppShell {
   bool newWindowRequested(const std::string& fileAddress);
   // A message the page posted, with the address of the document that posted it.
   void webMessageReceived(std::string_view json, std::string_view sourceAddress);
+  // A process of the browser ended. The page's process: the page is loaded again, once in the
+  // program's life; when it ends again, or when the whole browser ended, the program shows the
+  // message and ends with exit code 1 instead of a blank window.
+  void browserProcessEnded(BrowserProcessEnd which);
 
   // The user (or the system) asks to close the main window. Every request reaches the page's
   // onCloseQuery; the answer is true only after the page called app.close and no call is running.
@@ -59,6 +69,7 @@ class AppShell {
   bool closePending_ = false;  // app.close arrived while a call was still running below it
   int messageDepth_ = 0;       // calls running, nested in each other's message loops
   bool progressBarShown_ = true;
+  bool pageReloaded_ = false;  // the page's process ended once and the page was loaded again
 };
 
 }  // namespace lumarin

@@ -19,6 +19,11 @@ class ShellBrowser : public BrowserPort {
   // The view is prepared (document script, settings); what the system does before the first
   // navigation (Windows: the request filter; Linux: the focus).
   virtual void prepared() = 0;
+  // Loads the current page again (after its process ended: in a new one).
+  virtual void Reload() = 0;
+  // The browser cannot show the app any more: the system shows message and ends the program with
+  // exit code 1. Does not return.
+  virtual void failed(const std::string& message) = 0;
 };
 
 // The main window and the browser form around the control.

@@ -4,6 +4,7 @@
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
 #include "core/shell/tray_tip.h"
+#include "runtime/linux/monitor_work_areas.h"
 #include "runtime/linux/ports/desktop_windows.h"
 
 namespace lumarin {
@@ -24,7 +25,7 @@ MainWindow::~MainWindow() {
 void MainWindow::FormCreate() {
   const IniStore& settings = state_.AppSettings;
   const AppIdentity& identity = state_.identity;
-  const MainWindowSettings geometry = readMainWindowSettings(settings);
+  const MainWindowSettings geometry = fitToScreen(readMainWindowSettings(settings), screenLimit(monitorWorkAreas()));
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
 
@@ -69,6 +70,7 @@ void MainWindow::FormCreate() {
   setup.bridge.dialogs = dialogPort_.get();
   setup.bridge.window = windowPort_.get();
   setup.bridge.menus = menuPort_.get();
+  setup.bridge.screenLimit = [] { return screenLimit(monitorWorkAreas()); };
   shell_ = std::make_unique<AppShell>(std::move(setup), *browserPort_, static_cast<ShellHost&>(*this));
 
   notifications_ = std::make_unique<DesktopNotifications>(identity.AppName, [this](const std::string& name) {

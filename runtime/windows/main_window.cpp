@@ -9,6 +9,7 @@
 #include "core/browser/main_window_settings.h"
 #include "core/startup/app_identity.h"
 #include "core/startup/launch_args.h"
+#include "platform/windows/monitor_work_areas.h"
 #include "platform/windows/sys_utils.h"
 #include "platform/windows/rounded_corners.h"
 #include "platform/windows/wide.h"
@@ -60,7 +61,7 @@ void MainWindow::FormCreate() {
   win::registerWindowClass({kClassName, windowProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW,
                             reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon ? icon : LoadIconW(nullptr, IDI_APPLICATION)});
 
-  const MainWindowSettings geometry = readMainWindowSettings(settings);
+  const MainWindowSettings geometry = fitToScreen(readMainWindowSettings(settings), screenLimit(monitorWorkAreas()));
   limits_ = geometry.limits();
   maximized_ = geometry.maximized;
 
@@ -110,6 +111,7 @@ void MainWindow::FormCreate() {
   setup.bridge.dialogs = &dialogPort_;
   setup.bridge.menus = menuPort_.get();
   setup.bridge.styles = &stylePort_;
+  setup.bridge.screenLimit = [] { return screenLimit(monitorWorkAreas()); };
   shell_ = std::make_unique<AppShell>(std::move(setup), *browserPort_, static_cast<ShellHost&>(*this));
 
   notifications_ = std::make_unique<NotificationBalloons>(identity.AppName, [this](const std::string& name) {

@@ -143,6 +143,13 @@ TEST_F(BridgeWindowTest, SizeIsReportedInFixedOrderAndMissingFieldsKeepTheirValu
   EXPECT_EQ(h.call(60009), BridgeHarness::resolved(R"({"top": 0, "left": -20, "width": 1024, "height": 300})"));
 }
 
+// What the page asks for is brought within the screen before the window sees it.
+TEST_F(BridgeWindowTest, SizeStaysWithinTheScreen) {
+  h.module.context().screenLimit = [] { return ScreenLimit{1280, 800}; };
+  EXPECT_EQ(h.call(60010, R"({"top": 0, "left": 40000, "width": 2147483647, "height": "-5"})"), kTrue);
+  EXPECT_EQ(h.call(60009), BridgeHarness::resolved(R"({"top": 0, "left": 31487, "width": 1280, "height": 1})"));
+}
+
 TEST_F(BridgeWindowTest, BorderNamesApplyWithoutReplyAndMissingMeansSizeable) {
   for (const char* name : {"none", "single", "dialog", "toolwindow", "sizetoolwindow", "sizeable"}) {
     EXPECT_EQ(h.call(60012, std::string(R"({"border": ")") + name + "\"}"), "") << name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/bridge/ports/dialog_port.h"
+#include "core/messages/browser_messages.h"
 #include "core/settings/ini_store.h"
 #include "core/shell/app_shell.h"
 
@@ -26,6 +27,8 @@ class Recorder : public ShellBrowser, public ShellHost {
     log.push_back("setting " + std::to_string(static_cast<int>(which)) + "=" + (value ? "1" : "0"));
   }
   void prepared() override { log.push_back("prepared"); }
+  void Reload() override { log.push_back("reload"); }
+  void failed(const std::string& message) override { log.push_back("failed " + message); }
   void postClose() override { log.push_back("postClose"); }
   void setWindowTitle(const std::string& title) override { log.push_back("title " + title); }
   void hideProgressBar() override { log.push_back("hideProgressBar"); }
@@ -128,6 +131,30 @@ TEST_F(Shell, CloseGoesThroughThePageAndAppClose) {
   send(50001, "c", "https://example.com/");
   EXPECT_TRUE(recorder.log.empty());
   EXPECT_FALSE(shell->closeRequested());
+}
+
+// The page's process ends: the page comes back once; a second end, or the end of the whole
+// browser, ends the program with the message instead of a blank window.
+TEST_F(Shell, ABrowserProcessEndReloadsOnceThenFails) {
+  const std::string fatal = "failed " + browserEndedMessage();
+  struct Case {
+    const char* what;
+    std::vector<BrowserProcessEnd> ends;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"the page's process once", {BrowserProcessEnd::Page}, {"reload"}},
+      {"the page's process again", {BrowserProcessEnd::Page, BrowserProcessEnd::Page}, {"reload", fatal}},
+      {"the whole browser", {BrowserProcessEnd::Browser}, {fatal}},
+      {"the browser after a reload", {BrowserProcessEnd::Page, BrowserProcessEnd::Browser}, {"reload", fatal}},
+  };
+  for (const Case& c : cases) {
+    AppShell& s = make();
+    s.browserCreated(true);
+    s.navigationCompleted();  // a page that loaded completely does not earn another reload
+    recorder.log.clear();
+    for (BrowserProcessEnd end : c.ends) s.browserProcessEnded(end);
+    EXPECT_EQ(recorder.log, c.log) << c.what;
+  }
 }
 
 // app.close while a dialog's call is still open: the window may not close under the running call;

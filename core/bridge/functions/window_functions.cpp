@@ -4,6 +4,7 @@
 #include "core/bridge/ports/window_port.h"
 #include "core/text/leading_integer.h"
 #include "core/text/str_utils.h"
+#include "core/window/screen_fit.h"
 #include "core/window/window_vocabulary.h"
 #include "core/window/zoom_text.h"
 
@@ -78,7 +79,7 @@ void WindowFunctions::getSize(HostCall& call) {
   call.ResolveCall(windowBoundsJson(context_.window->bounds()));
 }
 
-// Each field missing keeps the window's current value.
+// Each field missing keeps the window's current value; the screen bounds what the page asks for.
 void WindowFunctions::setSize(HostCall& call) {
   if (!context_.window) return;
   WindowBounds bounds = context_.window->bounds();
@@ -89,7 +90,7 @@ void WindowFunctions::setSize(HostCall& call) {
   bounds.left = read("left", bounds.left);
   bounds.width = read("width", bounds.width);
   bounds.height = read("height", bounds.height);
-  context_.window->setBounds(bounds);
+  context_.window->setBounds(fitToScreen(bounds, context_.screenLimit ? context_.screenLimit() : ScreenLimit{}));
   call.ResolveCall("true");
 }
 

@@ -26,8 +26,8 @@ class WindowPort {
   virtual void setCaption(std::string_view caption) = 0;
 
   virtual WindowBounds bounds() const = 0;
-  // All four at once. The values are whatever the page sent (zero or negative sizes included);
-  // the window's own size limits apply.
+  // All four at once, within what the screen shows (fitToScreen); the window's own size limits
+  // apply.
   virtual void setBounds(const WindowBounds& bounds) = 0;
 
   virtual WindowBorder border() const = 0;

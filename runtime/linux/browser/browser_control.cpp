@@ -91,6 +91,7 @@ void BrowserControl::subscribe() {
   g_signal_connect(view_, "context-menu", G_CALLBACK(onContextMenu), this);
   g_signal_connect(view_, "scroll-event", G_CALLBACK(onScroll), this);
   g_signal_connect(view_, "key-press-event", G_CALLBACK(onKeyPress), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
 }
 
 void BrowserControl::CloseWebView() {
@@ -133,6 +134,10 @@ void BrowserControl::ExecuteScript(std::string_view script) {
 }
 
 void BrowserControl::PostWebMessageAsJson(std::string_view json) { ExecuteScript(webMessageScript(json)); }
+
+void BrowserControl::Reload() {
+  if (view_) webkit_web_view_reload(view_);
+}
 
 void BrowserControl::AddScriptToExecuteOnDocumentCreated(std::string_view script) {
   if (contentManager_) addUserScript(contentManager_, script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
@@ -191,6 +196,11 @@ gboolean BrowserControl::onPermission(WebKitWebView*, WebKitPermissionRequest* r
 gboolean BrowserControl::onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                        gpointer self) {
   return !static_cast<BrowserControl*>(self)->contextMenusEnabled_;
+}
+
+void BrowserControl::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+  auto* control = static_cast<BrowserControl*>(self);
+  if (control->OnProcessEnded) control->OnProcessEnded();
 }
 
 void BrowserControl::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {

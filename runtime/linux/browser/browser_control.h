@@ -23,6 +23,9 @@ class BrowserControl {
   std::function<void(const std::string& address)> OnNewWindowRequested;
   // A message the page posted: its JSON text and the address of the top document.
   std::function<void(const std::string& json, const std::string& sourceAddress)> OnWebMessageReceived;
+  // The web process that ran the page ended (crashed, killed, over its memory limit); the view
+  // shows nothing until it loads again.
+  std::function<void()> OnProcessEnded;
 
   BrowserControl() = default;
   BrowserControl(const BrowserControl&) = delete;
@@ -44,6 +47,8 @@ class BrowserControl {
   // Runs script in the top document's main world, not awaited; dropped before the view exists.
   void ExecuteScript(std::string_view script);
   void PostWebMessageAsJson(std::string_view json);
+  // Loads the current address again (in a new web process when the old one ended).
+  void Reload();
   // Adds script to every document of every frame, main world, before the page's own scripts.
   void AddScriptToExecuteOnDocumentCreated(std::string_view script);
 
@@ -72,6 +77,7 @@ class BrowserControl {
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static gboolean onPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self);
+  static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
   static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer self);
   static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);

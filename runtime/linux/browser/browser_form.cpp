@@ -69,6 +69,9 @@ BrowserForm::BrowserForm(const BrowserFormFields& fields, WebKitSetup setup) : s
     if (shell_) shell_->titleChanged(title);
   };
   browserControl_.OnNewWindowRequested = [this](const std::string& address) { newWindowRequested(address); };
+  browserControl_.OnProcessEnded = [this] {
+    if (shell_) shell_->browserProcessEnded(BrowserProcessEnd::Page);
+  };
   // The app's documents are served on the app scheme and known to the bridge by their file address.
   browserControl_.OnWebMessageReceived = [this](const std::string& json, const std::string& source) {
     if (shell_) shell_->webMessageReceived(json, toFileAddress(source).value_or(source));

@@ -1,8 +1,11 @@
 // The shell's way into the WebKit view: navigation, document scripts, settings, replies and
-// event scripts through the browser control.
+// event scripts through the browser control, reloading, and the end when the browser fails.
 #pragma once
+#include <cstdlib>
+
 #include "core/shell/shell_ports.h"
 #include "runtime/linux/browser/browser_control.h"
+#include "runtime/linux/message_dialog.h"
 
 namespace lumarin {
 
@@ -25,6 +28,12 @@ class LinuxBrowserPort : public ShellBrowser {
     }
   }
   void prepared() override { control_.SetFocus(); }
+  void Reload() override { control_.Reload(); }
+  // The error dialog of start-up; the program ends when it is closed.
+  [[noreturn]] void failed(const std::string& message) override {
+    showErrorMessage(message);
+    std::exit(1);
+  }
 
  private:
   BrowserControl& control_;

@@ -18,6 +18,11 @@ constexpr wchar_t kClassName[] = L"LumarinBrowserForm";
 constexpr int kProgressBarHeight = 4;
 constexpr UINT kMarqueeIntervalMs = 30;
 
+// COREWEBVIEW2_PROCESS_FAILED_KIND values that end what the window shows: the whole browser, or
+// the renderer of the page's top document. The others (a frame's renderer, utility, GPU and helper
+// processes) the browser restarts by itself, and an unresponsive renderer may still recover.
+constexpr COREWEBVIEW2_PROCESS_FAILED_KIND kBrowserProcessExited = 0;
+constexpr COREWEBVIEW2_PROCESS_FAILED_KIND kRenderProcessExited = 1;
 
 }  // namespace
 
@@ -60,6 +65,11 @@ BrowserForm::BrowserForm(HWND host, const BrowserFormFields& fields)
     };
     edgeBrowser_->OnWebResourceRequested = [this](ICoreWebView2WebResourceRequestedEventArgs* args) {
       EdgeBrowserWebResourceRequested(args);
+    };
+    edgeBrowser_->OnProcessFailed = [this](COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+      if (!shell_) return;
+      if (kind == kRenderProcessExited) shell_->browserProcessEnded(BrowserProcessEnd::Page);
+      if (kind == kBrowserProcessExited) shell_->browserProcessEnded(BrowserProcessEnd::Browser);
     };
     fit();
     edgeBrowser_->SetParent(window_);

@@ -1,9 +1,10 @@
 // The shell's way into WebView2: navigation, the document script, settings, the request filter,
-// replies posted as JSON and event scripts.
+// replies posted as JSON and event scripts, reloading, and the end when the browser fails.
 #pragma once
 #include "core/shell/shell_ports.h"
 #include "platform/windows/wide.h"
 #include "runtime/windows/browser/browser_control.h"
+#include "runtime/windows/message_dialog.h"
 
 namespace lumarin {
 
@@ -25,6 +26,12 @@ class WindowsBrowserPort : public ShellBrowser {
   }
   // Every request of the page, of every kind, comes to the form to be answered.
   void prepared() override { browser_.AddWebResourceRequestedFilter("*", kAllResources); }
+  void Reload() override { browser_.Refresh(); }
+  // The error dialog of start-up; the program ends when it is closed.
+  [[noreturn]] void failed(const std::string& message) override {
+    showErrorMessage(message);
+    ExitProcess(1);
+  }
 
  private:
   static constexpr COREWEBVIEW2_WEB_RESOURCE_CONTEXT kAllResources = 0;
