@@ -114,8 +114,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   XSetErrorHandler(onError);
-  if (windowCommand) return makeWindow(display, argv[2], argc == 4 && std::strcmp(argv[3], "hidden") == 0);
-  if (listCommand) return setClientList(display, argc - 2, argv + 2);
+  if (windowCommand || listCommand) {
+    const int result = windowCommand ? makeWindow(display, argv[2], argc == 4 && std::strcmp(argv[3], "hidden") == 0)
+                                     : setClientList(display, argc - 2, argv + 2);
+    XCloseDisplay(display);
+    return result;
+  }
   const Window window = std::strtoul(argv[2], nullptr, 0);
   const int result = std::strcmp(argv[1], "close") == 0 ? closeWindow(display, window) : printTitle(display, window);
   XCloseDisplay(display);
