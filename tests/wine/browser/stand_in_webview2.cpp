@@ -393,7 +393,7 @@ struct Options {
   HRESULT getCoreWebView2 = S_OK;
   HRESULT getSettings = S_OK;
   int idleTimeout = 1500;   // ms after creation before the steps start when the host never navigates
-  int hostTimeout = 8000;   // ms after the first loader call before the steps start without a browser
+  int hostTimeout = 8000;   // ms after the library's first call before the steps start without a browser
   bool pageClosesOnRequest = true;  // the page's default close handler calls app.close
   bool environmentCompletesLater = true;  // through the calling thread's message queue, as the runtime does
   bool bodiesReadOnOtherThread = true;    // response bodies are read off the UI thread, as the runtime does
@@ -1565,7 +1565,7 @@ BOOL CALLBACK onFirstCall(PINIT_ONCE, PVOID, PVOID*) {
   return TRUE;
 }
 
-void firstLoaderCall() { InitOnceExecuteOnce(&firstCall, onFirstCall, nullptr, nullptr); }
+void firstLibraryCall() { InitOnceExecuteOnce(&firstCall, onFirstCall, nullptr, nullptr); }
 
 // No controller will come: the steps run on a thread of their own, a little later.
 void stepsAfterFailedEnvironment() {
@@ -1620,7 +1620,7 @@ void runOnThisThreadLater(std::function<void()> work) {
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
     bool checkRunningInstance, int runtimeType, LPCWSTR userDataFolder, IUnknown* environmentOptions,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
-  firstLoaderCall();
+  firstLibraryCall();
   environmentRequested = true;
   const HRESULT returns = options.createEnvironmentReturns;
   Log("createEnvironment")

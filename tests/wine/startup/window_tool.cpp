@@ -10,6 +10,8 @@
 //   window_tool settext SELECTOR TEXT        replaces the edit box's text without any key
 //   window_tool keyup SELECTOR VK            key down and key up of one virtual key
 //   window_tool localappdata                 the local application data folder
+//   window_tool hold [MS]                    uses the desktop and waits (default one hour): Wine's
+//                                            desktop process stays up while a program uses it
 //
 // SELECTOR is title:TEXT (the exact caption), class:NAME or hwnd:NUMBER. A window is printed as
 // {"hwnd", "pid", "title", "class", "style", "exStyle", "width", "height", "clientWidth",
@@ -187,7 +189,7 @@ void postKey(HWND edit, UINT vk, wchar_t character) {
 }
 
 int usage() {
-  std::fputs("usage: window_tool find|gone|list|click|close|type|settext|keyup|localappdata ...\n", stderr);
+  std::fputs("usage: window_tool find|gone|list|click|close|type|settext|keyup|localappdata|hold ...\n", stderr);
   return 2;
 }
 
@@ -198,6 +200,11 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argv[1];
   if (command == L"list") {
     for (HWND window : visibleTopLevelWindows()) print(describe(window) + "\n");
+    return 0;
+  }
+  if (command == L"hold") {
+    GetDesktopWindow();
+    Sleep(argc > 2 ? std::wcstoul(argv[2], nullptr, 10) : 3600 * 1000);
     return 0;
   }
   if (command == L"localappdata") {
