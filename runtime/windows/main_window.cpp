@@ -7,6 +7,7 @@
 #include "core/archive/app_icon.h"
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
+#include "core/shell/tray_tip.h"
 #include "core/startup/app_identity.h"
 #include "core/startup/launch_args.h"
 #include "platform/windows/monitor_work_areas.h"
@@ -22,12 +23,11 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"LumarinMainWindow";
 
-// The tray icon's tip: the program's title before the window names the application, every
-// letter after the first in lower case.
-std::string trayTitle(const std::string& exePath) {
-  std::wstring title = win::widen(programTitle(exePath));
-  if (title.size() > 1) CharLowerBuffW(title.data() + 1, static_cast<DWORD>(title.size() - 1));
-  return win::narrow(title);
+// The system's lower-casing, which knows letters beyond ASCII.
+std::string lowerCase(std::string_view text) {
+  std::wstring wide = win::widen(text);
+  if (!wide.empty()) CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return win::narrow(wide);
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ void MainWindow::FormCreate() {
   menuEvents.trayIconClick = [this] {
     if (shell_) shell_->bridge().raiseTrayIconClick();
   };
-  menuPort_ = std::make_unique<WindowsMenuPort>(window_, trayTitle(context_.exePath), std::move(menuEvents));
+  menuPort_ = std::make_unique<WindowsMenuPort>(window_, trayTip(context_.exePath, lowerCase), std::move(menuEvents));
 
   ShellSetup setup;
   setup.fields = std::move(fields);
