@@ -50,8 +50,20 @@ void watchSignals() {
   }
 }
 #else
+// Ctrl-C, Ctrl-Break or the console closing: end at once with the exit code Windows gives an
+// interrupted program. Every handle closes, so the temporary file goes with its disposition.
+BOOL WINAPI endOnConsoleEvent(DWORD) {
+  TerminateProcess(GetCurrentProcess(), 0xC000013A);  // STATUS_CONTROL_C_EXIT
+  return TRUE;
+}
+
+void watchConsole() {
+  static bool installed = false;
+  if (!installed) installed = SetConsoleCtrlHandler(endOnConsoleEvent, TRUE) != 0;
+}
+
 bool setDeleteOnClose(void* handle, bool remove) {
-  FILE_DISPOSITION_INFO disposition{remove ? TRUE : FALSE};
+  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(remove)};
   return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 #endif
@@ -65,6 +77,7 @@ AtomicFileSink::AtomicFileSink(std::filesystem::path target, std::optional<std::
     temp_ = target_;
     temp_ += ".tmp-" + std::to_string(random() % 1000000);
 #ifdef _WIN32
+    watchConsole();
     HANDLE h = CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
