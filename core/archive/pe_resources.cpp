@@ -275,6 +275,14 @@ std::vector<Resource> readResources(std::span<const std::uint8_t> image) {
   return std::move(reader.out);
 }
 
+bool isSigned(std::span<const std::uint8_t> image) {
+  try {
+    return directory(image, readLayout(image), kCertificateDirectory).second != 0;
+  } catch (const PeError&) {
+    return false;
+  }
+}
+
 std::optional<std::uint64_t> checksumOffset(std::span<const std::uint8_t> image) {
   try {
     return readLayout(image).optionalHeader + 64;
@@ -286,8 +294,7 @@ std::optional<std::uint64_t> checksumOffset(std::span<const std::uint8_t> image)
 std::vector<std::uint8_t> withResources(std::span<const std::uint8_t> image, const std::vector<Resource>& resources) {
   const Layout l = readLayout(image);
   if (l.directoryCount <= kResourceDirectory) throw PeError("the executable has no resource directory entry");
-  if (directory(image, l, kCertificateDirectory).second != 0)
-    throw PeError("the executable is signed; pack the unsigned runtime and sign the packed app");
+  if (isSigned(image)) throw PeError("the executable is signed; pack the unsigned runtime and sign the packed app");
   if (l.fileAlignment == 0 || l.sectionAlignment == 0) throw PeError("the executable's section alignment is 0");
 
   std::uint64_t rawEnd = 0, virtualEnd = 0, firstRaw = UINT64_MAX;

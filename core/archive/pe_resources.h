@@ -60,6 +60,9 @@ std::vector<Resource> readResources(std::span<const std::uint8_t> image);
 // has no room for one more section header before its first section.
 std::vector<std::uint8_t> withResources(std::span<const std::uint8_t> image, const std::vector<Resource>& resources);
 
+// True when the image carries an Authenticode signature (a certificate table).
+bool isSigned(std::span<const std::uint8_t> image);
+
 // The file offset of the optional header's CheckSum field, or nullopt when the bytes are not PE.
 std::optional<std::uint64_t> checksumOffset(std::span<const std::uint8_t> image);
 

@@ -86,6 +86,9 @@ Runtime readRuntime(const std::string& name) {
   runtime.image = readAll(path, "runtime");
   const auto end = imageEndOffset(runtime.image);
   if (!end) throw PackError("runtime " + show(path) + " is not a PE or ELF executable");
+  // A signature sits after the image too; it would not survive packing.
+  if (pe::isSigned(runtime.image))
+    throw PackError("runtime " + show(path) + " is signed; pack the unsigned runtime and sign the packed app");
   if (*end < runtime.image.size())
     throw PackError("runtime " + show(path) + " already carries attached data (is it a packed app?)");
   switch (runtimeBuildOf(runtime.image)) {
