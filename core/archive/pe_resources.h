@@ -66,10 +66,11 @@ bool isSigned(std::span<const std::uint8_t> image);
 // The file offset of the optional header's CheckSum field, or nullopt when the bytes are not PE.
 std::optional<std::uint64_t> checksumOffset(std::span<const std::uint8_t> image);
 
-// The image checksum (the algorithm of imagehlp's CheckSumMappedFile) of a whole file fed in
-// order: 16-bit little-endian words summed with end-around carry, the CheckSum field read as zero,
-// an odd last byte as a word of its own, then the file length added. The file may be longer than
-// the image: the checksum covers every byte, attached data included.
+// The image checksum of a whole file fed in order: 16-bit little-endian words summed with
+// end-around carry, the CheckSum field read as zero, an odd last byte as a word of its own, then
+// the file length added. The file may be longer than the image: the checksum covers every byte,
+// attached data included. Microsoft leaves the algorithm to imagehlp's CheckSumMappedFile; the
+// tests hold it against the checksums GNU ld writes and against MapFileAndCheckSum under Wine.
 class PeChecksum {
  public:
   explicit PeChecksum(std::uint64_t checksumOffset) : field_(checksumOffset) {}

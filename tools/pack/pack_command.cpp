@@ -116,7 +116,7 @@ Runtime readRuntime(const std::string& name) {
 // ---- icons and version ------------------------------------------------------------------------
 
 bool hasExtension(const std::string& name, std::string_view extension) {
-  const std::string ext = toPath(name).extension().string();
+  const std::string ext = utf8Of(toPath(name).extension());
   return ext.size() == extension.size() &&
          std::equal(ext.begin(), ext.end(), extension.begin(), [](char a, char b) { return std::tolower(a) == b; });
 }
@@ -126,7 +126,7 @@ struct Icons {
   std::vector<std::uint8_t> linuxPng;    // the largest PNG, for the Linux window
 };
 
-Icons loadIcons(const std::vector<std::string>& names, bool windows) {
+Icons loadIcons(const std::vector<std::string>& names, bool windows, std::vector<std::string>& notes) {
   Icons icons;
   bool haveIco = false;
   std::vector<IconImage> pngs;
@@ -161,6 +161,9 @@ Icons loadIcons(const std::vector<std::string>& names, bool windows) {
   if (!haveIco) icons.windows = std::move(pngs);
   if (!windows && !names.empty() && icons.linuxPng.empty())
     throw PackError("a Linux runtime takes a PNG icon; give --icon FILE.png");
+  if (!windows && haveIco) notes.push_back("the .ico icon is for Windows apps; this Linux app's window takes the PNG");
+  if (windows && haveIco && !pngSizes.empty())
+    notes.push_back("the PNG icons are for Linux apps; this Windows app's icon is the .ico file");
   return icons;
 }
 
@@ -320,9 +323,9 @@ void packApp(const PackOptions& o, std::ostream& messages) {
     for (const std::string& f : settings.findings) messages << "lumarin-pack: warning: " << f << "\n";
   }
 
-  Icons icons = loadIcons(o.icons, runtime.windows);
   std::vector<std::string> notes = std::move(settings.notes);
   notes.insert(notes.end(), app.notes.begin(), app.notes.end());
+  Icons icons = loadIcons(o.icons, runtime.windows, notes);
   const VersionInfo version = versionInfo(o, settings.store, runtime.windows, notes);
   std::vector<std::uint8_t> image;
   if (runtime.windows) {
@@ -342,9 +345,10 @@ void packApp(const PackOptions& o, std::ostream& messages) {
   std::uint64_t inputBytes = settings.bytes.size() + (runtime.windows ? 0 : icons.linuxPng.size());
   for (const auto& [name, view] : extras) inputBytes += view->bytes().size();
   std::uint64_t appBytes = 0;
+  const std::size_t fileCount = std::count_if(app.files.begin(), app.files.end(), [](const AppFile& f) { return !f.folder; });
   for (const AppFile& f : app.files) appBytes += f.size;
   inputBytes += appBytes;
-  Progress progress(messages, !o.quiet && messagesOnTerminal(), app.files.size(), appBytes);
+  Progress progress(messages, !o.quiet && messagesOnTerminal(), fileCount, appBytes);
 
   AtomicFileSink file{toPath(o.out), runtime.mode};
   const std::optional<std::uint64_t> checksumField = runtime.windows ? pe::checksumOffset(image) : std::nullopt;
@@ -374,9 +378,9 @@ void packApp(const PackOptions& o, std::ostream& messages) {
       } else {
         auto view = readFile(f.path, "file");
         zip.addFile(f.entryName, view->bytes(), stampOf(f.path));
+        progress.step(f.size);
       }
       ++entries;
-      progress.step(f.size);
     }
     zip.finish();
   } catch (const ArchiveError& e) {
