@@ -20,4 +20,8 @@ inline constexpr PathStyle kNativePathStyle =
 // program folder (which ends with a separator), without adding or removing any separator.
 std::string ResolveAppPath(std::string_view path, std::string_view programFolder, PathStyle style);
 
+// A NUL ends the name the system sees: "a\0b" would be "a". Such a path names nothing; the ports
+// refuse it as the invalid name it is.
+inline bool hasNul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
 }  // namespace lumarin

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "core/system/app_paths.h"
+
 namespace lumarin {
 
 namespace {
@@ -37,9 +39,6 @@ std::string finalTarget(std::string path) {
   }
   return path;
 }
-
-// A NUL ends the name the system sees: "a\0b" would be "a". Such a path names nothing.
-bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 std::string systemMessage(int error) { return std::strerror(error); }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/system/app_paths.h"
 #include "core/ports/files.h"
 #include "core/text/utf.h"
 
@@ -92,7 +93,7 @@ ProcessCommandLine LinuxSystemPort::commandLine() const {
 
 SystemOutcome LinuxSystemPort::shellExecute(std::string_view filePath, std::string_view arguments) {
   // A NUL would cut the name the system sees.
-  if (filePath.find('\0') != std::string_view::npos) return refused(EINVAL);
+  if (hasNul(filePath)) return refused(EINVAL);
   const std::string path(filePath);
   if (!isUrl(path) && isExecutableFile(path)) {
     std::vector<std::string> argv{path.find('/') == std::string::npos ? "./" + path : path};
@@ -104,7 +105,7 @@ SystemOutcome LinuxSystemPort::shellExecute(std::string_view filePath, std::stri
 }
 
 SystemOutcome LinuxSystemPort::shellExplore(std::string_view filePath) {
-  if (filePath.find('\0') != std::string_view::npos) return refused(EINVAL);
+  if (hasNul(filePath)) return refused(EINVAL);
   std::string folder(filePath);
   const std::size_t slash = folder.find_last_of('/');
   folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);

@@ -9,15 +9,16 @@
 
 #include "core/shell/app_shell.h"
 #include "core/styles/system_look_styles.h"
-#include "platform/windows/dialog_port.h"
-#include "platform/windows/notification_balloons.h"
+#include "runtime/windows/ports/dialog_port.h"
+#include "runtime/windows/ports/notification_balloons.h"
 #include "platform/windows/registry_port.h"
-#include "platform/windows/windows_ports.h"
+#include "platform/windows/file_system_port.h"
+#include "platform/windows/system_port.h"
 #include "runtime/windows/browser/browser_form.h"
 #include "runtime/windows/browser/browser_port.h"
-#include "runtime/windows/menu_port.h"
+#include "runtime/windows/ports/menu_port.h"
 #include "runtime/windows/startup.h"
-#include "runtime/windows/window_port.h"
+#include "runtime/windows/ports/window_port.h"
 
 namespace lumarin {
 

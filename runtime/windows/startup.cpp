@@ -9,7 +9,7 @@
 #include "core/system/command_line.h"
 #include "platform/windows/sys_utils.h"
 #include "platform/windows/wide.h"
-#include "platform/windows/windows_ports.h"
+#include "platform/windows/file_system_port.h"
 #include "runtime/windows/entry_extraction.h"
 #include "runtime/windows/message_dialog.h"
 #include "runtime/windows/password_prompt.h"

@@ -8,7 +8,8 @@
 #include <sstream>
 
 #ifdef _WIN32
-#include "platform/windows/windows_ports.h"
+#include "platform/windows/file_system_port.h"
+#include "platform/windows/system_port.h"
 using NativeFileSystem = lumarin::WindowsFileSystemPort;
 using NativeSystem = lumarin::WindowsSystemPort;
 #else

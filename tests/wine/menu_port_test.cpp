@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "core/bridge/functions/menu_model.h"
-#include "runtime/windows/menu_port.h"
+#include "runtime/windows/ports/menu_port.h"
 
 namespace lumarin {
 namespace {

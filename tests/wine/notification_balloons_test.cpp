@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/notification_balloons.h"
-#include "platform/windows/windows_ports.h"
+#include "runtime/windows/ports/notification_balloons.h"
+#include "platform/windows/system_port.h"
 
 namespace lumarin {
 namespace {

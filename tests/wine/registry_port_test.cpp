@@ -33,8 +33,11 @@ TEST_F(RegistryPortTest, StringsRoundTripAndReplaceOtherTypes) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\LumarinRegistryPortTest\\a\\b", 0, KEY_SET_VALUE, &opened), ERROR_SUCCESS);
   const DWORD number = 7;
   RegSetValueExW(opened, L"number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+  // Binary data of no bytes: empty, whatever the type.
+  RegSetValueExW(opened, L"nothing", 0, REG_BINARY, nullptr, 0);
   RegCloseKey(opened);
   EXPECT_EQ(port_.readValue(key("a\\b"), "number").status, Status::NotText);
+  EXPECT_EQ(port_.readValue(key("a\\b"), "nothing").status, Status::Empty);
   ASSERT_EQ(port_.writeString(key("a\\b"), "number", ""), RegistryPort::WriteOutcome::Written);
   read = port_.readValue(key("a\\b"), "number");
   EXPECT_EQ(read.status, Status::Text);

@@ -12,7 +12,8 @@
 #include "platform/windows/rounded_corners.h"
 #include "platform/windows/sys_utils.h"
 #include "platform/windows/wide.h"
-#include "platform/windows/windows_ports.h"
+#include "platform/windows/file_system_port.h"
+#include "platform/windows/system_port.h"
 
 namespace lumarin {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/windows/dialog_port.h"
+#include "runtime/windows/ports/dialog_port.h"
 
 #include <windows.h>
 #include <shobjidl.h>

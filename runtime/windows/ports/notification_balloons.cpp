@@ -1,4 +1,4 @@
-#include "platform/windows/notification_balloons.h"
+#include "runtime/windows/ports/notification_balloons.h"
 
 #include <shellapi.h>
 

@@ -1,8 +1,8 @@
-// The bridge's system and file-system ports on Windows.
+// The bridge's system port on Windows: command line, shell, command output, window captions,
+// session end, notifications.
 #pragma once
 #include <functional>
 
-#include "core/bridge/ports/file_system_port.h"
 #include "core/bridge/ports/system_port.h"
 
 namespace lumarin {
@@ -22,17 +22,6 @@ class WindowsSystemPort : public SystemPort {
 
  private:
   std::function<bool(const Notification&)> presenter_;
-};
-
-class WindowsFileSystemPort : public FileSystemPort {
- public:
-  bool fileExists(const std::string& path) override;
-  bool dirExists(const std::string& path) override;
-  bool deleteFile(const std::string& path) override;
-  bool deleteFolderTree(const std::string& path) override;
-  bool createFolders(const std::string& path) override;
-  FileWriteResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) override;
-  std::string knownFolder(KnownFolder folder) override;
 };
 
 }  // namespace lumarin

@@ -1,4 +1,4 @@
-#include "runtime/windows/menu_port.h"
+#include "runtime/windows/ports/menu_port.h"
 
 #include <shellapi.h>
 #include <wincodec.h>

@@ -1,11 +1,11 @@
-#include "platform/windows/windows_ports.h"
+#include "platform/windows/file_system_port.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
 #include "core/ports/files.h"
-#include "core/ports/locale.h"
+#include "core/system/app_paths.h"
 #include "core/system/system_texts.h"
 #include "platform/windows/sys_utils.h"
 #include "platform/windows/system_error.h"
@@ -14,18 +14,6 @@
 namespace lumarin {
 
 namespace {
-
-// A NUL ends the name the system sees: "a\0b" would be "a". Such a path names nothing and is
-// refused as the invalid name it is.
-bool hasNul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
-
-SystemOutcome invalidName() { return {false, win::systemErrorText(ERROR_INVALID_NAME)}; }
-
-SystemOutcome outcomeOf(bool accepted) {
-  if (accepted) return {true, {}};
-  DWORD error = GetLastError();  // read before anything else can change it
-  return {false, win::systemErrorText(error)};
-}
 
 // Attributes of what path names, a link taken as what it points to; INVALID_FILE_ATTRIBUTES when
 // nothing is there (a dangling link included).
@@ -93,42 +81,6 @@ bool createFolderChain(const std::wstring& path) {
 }
 
 }  // namespace
-
-ProcessCommandLine WindowsSystemPort::commandLine() const {
-  ProcessCommandLine line;
-  try {
-    line.executablePath = ports::executablePath();
-  } catch (const FileError&) {
-  }
-  line.text = win::narrow(GetCommandLineW());
-  return line;
-}
-
-SystemOutcome WindowsSystemPort::shellExecute(std::string_view filePath, std::string_view arguments) {
-  if (hasNul(filePath)) return invalidName();
-  return outcomeOf(SysUtils::ShellExec(filePath, arguments));
-}
-
-SystemOutcome WindowsSystemPort::shellExplore(std::string_view filePath) {
-  if (hasNul(filePath)) return invalidName();
-  return outcomeOf(SysUtils::ShellExplore(filePath));
-}
-
-std::string WindowsSystemPort::runCommand(std::string_view command, std::string_view workingDir, bool showWindow) {
-  return SysUtils::GetDosOutput(command, workingDir, showWindow);
-}
-
-std::string WindowsSystemPort::commandOutputToUtf8(std::string_view bytes) const { return ports::ansiToUtf8(bytes); }
-
-std::vector<std::string> WindowsSystemPort::windowCaptions() const { return SysUtils::allWindowCaptions(); }
-
-SystemOutcome WindowsSystemPort::endSession(SessionEnd how) {
-  return outcomeOf(SysUtils::ExitWindows(static_cast<UINT>(how)));
-}
-
-bool WindowsSystemPort::presentNotification(const Notification& notification) {
-  return presenter_ && presenter_(notification);
-}
 
 bool WindowsFileSystemPort::fileExists(const std::string& path) {
   if (hasNul(path)) return false;

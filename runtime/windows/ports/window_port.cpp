@@ -1,4 +1,4 @@
-#include "runtime/windows/window_port.h"
+#include "runtime/windows/ports/window_port.h"
 
 #include <vector>
 
