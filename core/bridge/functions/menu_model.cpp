@@ -67,24 +67,24 @@ std::string captionWithAccessMarker(std::string_view caption, char marker) {
 // error that ends the call leaves what was built so far.
 class MenuModel::Builder {
  public:
-  // An item lacks "id" or "caption", or has an "items" that is not an array.
-  struct Failed {};
-
   Builder(MenuModel& model, MenuPort& port, const ImageLoader& loadImage)
       : model_(model), port_(port), loadImage_(loadImage) {}
 
-  void appendAll(std::vector<MenuItem>& into, const JsonValue::Array& elements) {
+  // False when an item lacks "id" or "caption", or has an "items" that is not an array; what was
+  // built before it stays.
+  bool appendAll(std::vector<MenuItem>& into, const JsonValue::Array& elements) {
     for (const JsonValue& element : elements) {
       if (!element.isObject()) throw MenuDataError("a menu item is not a JSON object");
       into.emplace_back();
-      build(into.back(), element);
+      if (!build(into.back(), element)) return false;
     }
+    return true;
   }
 
  private:
-  void build(MenuItem& item, const JsonValue& object) {
+  bool build(MenuItem& item, const JsonValue& object) {
     std::string caption, id, text;
-    if (!memberText(object, "caption", caption) || !memberText(object, "id", id)) throw Failed{};
+    if (!memberText(object, "caption", caption) || !memberText(object, "id", id)) return false;
     item.id = parseCallId(id).value_or(0);
     item.caption = std::move(caption);
     if (memberText(object, "enabled", text)) item.enabled = readEnabledText(text);
@@ -93,11 +93,11 @@ class MenuModel::Builder {
     const JsonValue* children = object.find("items");
     if (!children) {
       item.clickable = true;
-      return;
+      return true;
     }
-    if (!children->isArray()) throw Failed{};
+    if (!children->isArray()) return false;
     // Only this item's own list grows while its sub-items are built, so item stays in place.
-    appendAll(item.items, children->items());
+    return appendAll(item.items, children->items());
   }
 
   MenuModel& model_;
@@ -116,11 +116,11 @@ MenuOutcome MenuModel::setItems(std::string_view itemsJson, MenuPort& port, cons
 
   Builder builder(*this, port, loadImage);
   try {
-    builder.appendAll(items_, parsed->items());
-  } catch (const Builder::Failed&) {
-    items_.clear();
-    port.setMenuItems(kind_, items_);
-    return {false, kWrongMenuItemJson};
+    if (!builder.appendAll(items_, parsed->items())) {
+      items_.clear();
+      port.setMenuItems(kind_, items_);
+      return {false, kWrongMenuItemJson};
+    }
   } catch (...) {
     port.setMenuItems(kind_, items_);
     throw;
