@@ -86,4 +86,18 @@ void AppShell::appCloseRequested() {
   host_.postClose();
 }
 
+MenuEvents shellMenuEvents(const std::unique_ptr<AppShell>& shell) {
+  MenuEvents events;
+  events.mainMenuItemClick = [&shell](long long id) {
+    if (shell) shell->bridge().raiseMainMenuItemClick(id);
+  };
+  events.trayMenuItemClick = [&shell](long long id) {
+    if (shell) shell->bridge().raiseTrayMenuItemClick(id);
+  };
+  events.trayIconClick = [&shell] {
+    if (shell) shell->bridge().raiseTrayIconClick();
+  };
+  return events;
+}
+
 }  // namespace lumarin

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/bridge/browser_external_module.h"
+#include "core/bridge/ports/menu_port.h"
 #include "core/browser/browser_form_fields.h"
 #include "core/shell/shell_ports.h"
 
@@ -71,5 +72,9 @@ class AppShell {
   bool progressBarShown_ = true;
   bool pageReloaded_ = false;  // the page's process ended once and the page was loaded again
 };
+
+// Menu and tray clicks raised in the page through the shell's bridge; dropped while shell is empty
+// (the menu port exists before the shell that owns the bridge).
+MenuEvents shellMenuEvents(const std::unique_ptr<AppShell>& shell);
 
 }  // namespace lumarin

@@ -41,16 +41,6 @@ void MainWindow::FormCreate() {
   windowPort_ = std::make_unique<LinuxWindowPort>(GTK_WINDOW(window_), browser, geometry.limits());
   dialogPort_ = std::make_unique<LinuxDialogPort>(GTK_WINDOW(window_));
 
-  MenuEvents menuEvents;
-  menuEvents.mainMenuItemClick = [this](long long id) {
-    if (shell_) shell_->bridge().raiseMainMenuItemClick(id);
-  };
-  menuEvents.trayMenuItemClick = [this](long long id) {
-    if (shell_) shell_->bridge().raiseTrayMenuItemClick(id);
-  };
-  menuEvents.trayIconClick = [this] {
-    if (shell_) shell_->bridge().raiseTrayIconClick();
-  };
   const std::string tip = trayTip(state_.exePath, [](std::string_view text) {
     gchar* lower = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
     std::string result(lower);
@@ -58,7 +48,7 @@ void MainWindow::FormCreate() {
     return result;
   });
   menuPort_ = std::make_unique<LinuxMenuPort>(GTK_BOX(content_), TrayIdentity{identity.AppId, identity.AppName, tip},
-                                              std::move(menuEvents));
+                                              shellMenuEvents(shell_));
 
   ShellSetup setup;
   setup.fields = std::move(fields);

@@ -88,17 +88,7 @@ void MainWindow::FormCreate() {
   browserPort_ = std::make_unique<WindowsBrowserPort>(browser);
   windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, limits_, geometry.border);
 
-  MenuEvents menuEvents;
-  menuEvents.mainMenuItemClick = [this](long long id) {
-    if (shell_) shell_->bridge().raiseMainMenuItemClick(id);
-  };
-  menuEvents.trayMenuItemClick = [this](long long id) {
-    if (shell_) shell_->bridge().raiseTrayMenuItemClick(id);
-  };
-  menuEvents.trayIconClick = [this] {
-    if (shell_) shell_->bridge().raiseTrayIconClick();
-  };
-  menuPort_ = std::make_unique<WindowsMenuPort>(window_, trayTip(context_.exePath, lowerCase), std::move(menuEvents));
+  menuPort_ = std::make_unique<WindowsMenuPort>(window_, trayTip(context_.exePath, lowerCase), shellMenuEvents(shell_));
 
   ShellSetup setup;
   setup.fields = std::move(fields);

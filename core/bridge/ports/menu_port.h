@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,13 @@
 #include "core/bridge/functions/menu_model.h"
 
 namespace lumarin {
+
+// Where a menu port sends clicks; an empty function drops its event.
+struct MenuEvents {
+  std::function<void(long long id)> mainMenuItemClick;
+  std::function<void(long long id)> trayMenuItemClick;
+  std::function<void()> trayIconClick;
+};
 
 class MenuPort {
  public:

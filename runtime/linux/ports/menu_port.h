@@ -15,13 +15,6 @@ namespace lumarin {
 
 class StatusNotifierItem;
 
-// Where clicks go; an empty function drops its event.
-struct MenuEvents {
-  std::function<void(long long id)> mainMenuItemClick;
-  std::function<void(long long id)> trayMenuItemClick;
-  std::function<void()> trayIconClick;
-};
-
 // What the tray item tells the desktop about the application.
 struct TrayIdentity {
   std::string id;     // the application's id

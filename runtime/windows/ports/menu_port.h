@@ -14,13 +14,6 @@
 
 namespace lumarin {
 
-// Where clicks go; an empty function drops its event.
-struct MenuEvents {
-  std::function<void(long long id)> mainMenuItemClick;
-  std::function<void(long long id)> trayMenuItemClick;
-  std::function<void()> trayIconClick;
-};
-
 class WindowsMenuPort : public MenuPort {
  public:
   // The tray icon reports to trayWindow() with this message: wParam the icon id, lParam the mouse
