@@ -9,7 +9,7 @@
 
 using namespace lumarin;
 
-TEST(DesktopEntry, ExecArgumentsQuotedWhereTheSpecificationAsks) {
+TEST(DesktopEntry, ExecArgumentsQuotedAsDesktopEntriesWantThem) {
   struct Case {
     const char* path;
     const char* expected;
