@@ -1,6 +1,7 @@
 // lumarin-pack: attaches a web application to a runtime executable, and reads packed ones back.
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string_view>
 
 #include "core/archive/zip_reader.h"
@@ -59,8 +60,9 @@ std::string overview() {
   return text;
 }
 
-struct UsageError {
-  std::string message;
+// A command line the packer cannot take: what is wrong, and the usage text to show with it.
+struct UsageError : std::runtime_error {
+  UsageError(const std::string& message, std::string_view usageText) : std::runtime_error(message), usage(usageText) {}
   std::string_view usage;
 };
 
@@ -176,7 +178,7 @@ int run(const std::vector<std::string>& args) {
     std::cout.flush();
     return std::cout ? 0 : 1;
   } catch (const UsageError& e) {
-    std::cerr << "lumarin-pack: " << e.message << "\n" << (e.usage.empty() ? overview() : std::string(e.usage));
+    std::cerr << "lumarin-pack: " << e.what() << "\n" << (e.usage.empty() ? overview() : std::string(e.usage));
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "lumarin-pack: " << e.what() << "\n";
