@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <strings.h>
 
 #include "core/serving/app_scheme.h"
@@ -198,8 +199,12 @@ gboolean BrowserControl::onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEv
   return !static_cast<BrowserControl*>(self)->contextMenusEnabled_;
 }
 
-void BrowserControl::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+void BrowserControl::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
   auto* control = static_cast<BrowserControl*>(self);
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                   ? "it crashed or was killed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it used more memory than allowed"
+                                                                         : "the program ended it";
+  std::cerr << "lumarin-runtime: the page's web process ended: " << why << "\n";
   if (control->OnProcessEnded) control->OnProcessEnded();
 }
 
