@@ -1,6 +1,10 @@
 #include "core/serving/request_origin.h"
 
+#include <string>
+
 #include "core/bridge/sender_check.h"
+#include "core/ports/files.h"
+#include "core/serving/file_request.h"
 #include "core/text/utf.h"
 
 namespace lumarin {
@@ -35,6 +39,23 @@ bool mayReadAppAddress(std::string_view requestAddress, const AppRequestSender& 
     return false;
   }
   return true;
+}
+
+bool isAppOwnFile(std::string_view fileAddress, const FileSources& sources) {
+  // The scheme in any case, as the engine may hand it on before it loads the address.
+  std::string address(fileAddress);
+  if (startsWithIgnoreCase(address, "file:")) address.replace(0, 5, "file:");
+  const std::optional<FileRequestPlan> plan =
+      planFileRequest(address, sources.appDirName, sources.programFolder, sources.style);
+  if (!plan) return false;
+  if (!plan->archiveName.empty() && sources.archive && sources.archive->FindFile(plan->archiveName) >= 0) return true;
+  if (plan->programFolderPath.empty()) return false;
+  try {
+    const std::unique_ptr<OpenedFile> file = ports::openForReading(plan->programFolderPath);
+    return file && file->type() == OpenedFile::Type::Regular;
+  } catch (const FileError&) {
+    return false;
+  }
 }
 
 }  // namespace lumarin

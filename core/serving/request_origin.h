@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/serving/file_answer.h"
+
 namespace lumarin {
 
 struct AppRequestSender {
@@ -20,5 +22,9 @@ struct AppRequestSender {
 //   parent's origin and decide nothing, a blob: address counts by the origin inside it;
 // - the top document is of appOrigin, or is requestAddress itself (the view loading it).
 bool mayReadAppAddress(std::string_view requestAddress, const AppRequestSender& sender, std::string_view appOrigin);
+
+// True when a file address names one of the app's own files: an archive entry under its folder, or
+// a regular file in the program folder (not the disk's absolute-path fallback).
+bool isAppOwnFile(std::string_view fileAddress, const FileSources& sources);
 
 }  // namespace lumarin

@@ -1,5 +1,7 @@
 #include "core/shell/app_shell.h"
 
+#include <algorithm>
+
 #include "core/bridge/page_script.h"
 #include "core/browser/document_script.h"
 #include "core/browser/main_window_settings.h"
@@ -10,7 +12,8 @@
 namespace lumarin {
 
 AppShell::AppShell(ShellSetup setup, ShellBrowser& browser, ShellHost& host)
-    : fields_(std::move(setup.fields)), settings_(setup.settings), browser_(browser), host_(host) {
+    : fields_(std::move(setup.fields)), settings_(setup.settings), browser_(browser), host_(host),
+      appOrigins_(setup.appOrigins), pathStyle_(setup.bridge.pathStyle) {
   BridgeContext& context = setup.bridge;
   context.ExeZip = fields_.exeZip;
   context.ProjectINI = settings_;
@@ -39,9 +42,15 @@ void AppShell::titleChanged(const std::string& title) {
   if (settings_ && readAppBool(*settings_, AppKeys::DynamicAppTitle)) host_.setWindowTitle(title);
 }
 
-bool AppShell::newWindowRequested(const std::string& fileAddress) {
+bool AppShell::newWindowRequested(const std::string& fileAddress, const AppRequestSender& sender, bool engineAllowed) {
   if (!opensInNewProcess(fileAddress)) return false;
-  host_.startNewWindowProcess(fields_.runtimeAppID, fileAddress);
+  const bool fromApp = std::any_of(appOrigins_.begin(), appOrigins_.end(), [&](const std::string& origin) {
+    return mayReadAppAddress(fileAddress, sender, origin);
+  });
+  const auto ownFile = [&] {
+    return isAppOwnFile(fileAddress, {fields_.exeZip, fields_.appDirName, fields_.appDirPath, pathStyle_});
+  };
+  if (fromApp && (engineAllowed || ownFile())) host_.startNewWindowProcess(fields_.runtimeAppID, fileAddress);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/bridge/browser_external_module.h"
 #include "core/bridge/ports/menu_port.h"
 #include "core/browser/browser_form_fields.h"
+#include "core/serving/request_origin.h"
 #include "core/shell/shell_ports.h"
 
 namespace lumarin {
@@ -44,9 +45,14 @@ class AppShell {
   void browserCreated(bool succeeded);
   void navigationCompleted();
   void titleChanged(const std::string& title);
-  // A page asks for a new window. True when the shell handled it (an app address opens in a new
-  // process); otherwise the system decides.
-  bool newWindowRequested(const std::string& fileAddress);
+  // A page asks for a new window. True when the shell handled it: an app address opens in a new
+  // process, or nowhere; for other addresses the system decides. The address opens when what the
+  // request tells of the document that asked (sender, in file addresses) is the app's, and either
+  // the engine let that document load the address (engineAllowed: documents of other origins may
+  // not) or, the engine not asked, the address names one of the app's own files: a document of
+  // another origin could otherwise make any file on the disk an app document.
+  bool newWindowRequested(const std::string& fileAddress, const AppRequestSender& sender = {},
+                          bool engineAllowed = false);
   // A message the page posted, with the address of the document that posted it.
   void webMessageReceived(std::string_view json, std::string_view sourceAddress);
   // A process of the browser ended. The page's process: the page is loaded again, once in the
@@ -65,6 +71,8 @@ class AppShell {
   const IniStore* settings_;
   ShellBrowser& browser_;
   ShellHost& host_;
+  std::vector<std::string> appOrigins_;
+  PathStyle pathStyle_;
   std::unique_ptr<BrowserExternalModule> bridge_;
   bool canClose_ = false;
   bool closePending_ = false;  // app.close arrived while a call was still running below it

@@ -2,14 +2,18 @@
 // protocol, against a recording browser and window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/archive/zip_reader.h"
 #include "core/bridge/ports/dialog_port.h"
 #include "core/messages/browser_messages.h"
 #include "core/settings/ini_store.h"
 #include "core/shell/app_shell.h"
+#include "tests/unit/archive_fixtures.h"
 
 namespace lumarin {
 namespace {
@@ -56,7 +60,7 @@ std::string message(int number, const std::string& uuid) {
 
 class Shell : public ::testing::Test {
  protected:
-  AppShell& make(const std::string& ini = "[App]\n") {
+  AppShell& make(const std::string& ini = "[App]\n", const std::function<void(ShellSetup&)>& adjust = {}) {
     settings.loadFromText(ini);
     ShellSetup setup;
     setup.fields.runtimeAppID = "com.example.app";
@@ -64,6 +68,7 @@ class Shell : public ::testing::Test {
     setup.fields.allowZoom = true;
     setup.settings = &settings;
     setup.bridge.dialogs = &dialogs;
+    if (adjust) adjust(setup);
     shell.emplace(std::move(setup), recorder, recorder);
     return *shell;
   }
@@ -111,10 +116,57 @@ TEST_F(Shell, ProgressBarHidesOnceAndTitleFollowsOnlyWhenAsked) {
 
 TEST_F(Shell, NewWindowsForAppAddressesOpenANewProcess) {
   AppShell& s = make();
-  EXPECT_TRUE(s.newWindowRequested("file:///page2.html"));
+  EXPECT_TRUE(s.newWindowRequested("file:///page2.html", {}, true));
   EXPECT_FALSE(s.newWindowRequested("https://example.com/"));
   EXPECT_FALSE(s.newWindowRequested("about:blank"));
   EXPECT_EQ(recorder.log, std::vector<std::string>{"newProcess com.example.app file:///page2.html"});
+}
+
+// A document of another origin may not open the app's addresses in a new process, and without the
+// engine's word on who asked only the app's own files open: never a file elsewhere on the disk.
+TEST_F(Shell, OnlyTheAppsDocumentsOpenAppAddressesInANewProcess) {
+  using O = std::optional<std::string_view>;
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("lumarin-shell-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(root / "prog");
+  std::ofstream(root / "prog" / "beside.html") << "<p>beside</p>";
+  std::ofstream(root / "elsewhere.html") << "<p>elsewhere</p>";
+  const testing::Bytes bytes = testing::packerArchive({{"app/page2.html", "<p>two</p>"}}, "pw");
+  ZipArchive archive = ZipArchive::open(bytes);
+  archive.setPassword("pw");
+  const std::string generic = (root / "elsewhere.html").generic_string();
+  const std::string disk = "file:///" + (generic.front() == '/' ? generic.substr(1) : generic);
+  struct Case {
+    const char* what;
+    std::string address;
+    O origin, referrer;
+    bool engineAllowed, opens;
+  } cases[] = {
+      {"the app's page", disk, {}, "file:///index.html", true, true},
+      {"the engine allowed, nothing told", disk, {}, {}, true, true},
+      {"a web frame", disk, {}, "http://127.0.0.1:8080/frame.html", true, false},
+      {"a sandboxed frame", disk, "null", "about:srcdoc", true, false},
+      {"a data: frame", disk, {}, "data:text/html,x", true, false},
+      {"unchecked: the app's own page", "FILE:///page2.html?x=1", {}, {}, false, true},
+      {"unchecked: a file beside the program", "file:///beside.html", {}, {}, false, true},
+      {"unchecked: a file elsewhere on the disk", disk, {}, {}, false, false},
+      {"unchecked: a missing page", "file:///missing.html", {}, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    AppShell& s = make("[App]\n", [&](ShellSetup& setup) {
+      setup.fields.exeZip = &archive;
+      setup.fields.appDirName = "app";
+      setup.fields.appDirPath = (root / "prog").string() + std::string(1, fs::path::preferred_separator);
+    });
+    recorder.log.clear();
+    EXPECT_TRUE(s.newWindowRequested(c.address, {{}, c.origin, c.referrer}, c.engineAllowed)) << c.what;
+    EXPECT_EQ(recorder.log.size(), c.opens ? 1u : 0u) << c.what;
+    // The same while a web page the app went to is shown: nothing opens.
+    recorder.log.clear();
+    EXPECT_TRUE(s.newWindowRequested(c.address, {"https://example.com/", c.origin, c.referrer}, c.engineAllowed)) << c.what;
+    EXPECT_TRUE(recorder.log.empty()) << c.what << ", under a web page";
+  }
+  fs::remove_all(root);
 }
 
 TEST_F(Shell, CloseGoesThroughThePageAndAppClose) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <libsoup/soup.h>
 #include <strings.h>
 
 #include "core/serving/app_scheme.h"
@@ -14,6 +15,19 @@ namespace lumarin {
 namespace {
 
 constexpr double kMinZoom = 0.25, kMaxZoom = 5.0, kZoomStep = 1.1;
+// How long a new-window request for an app address may wait for the engine's decision; a load the
+// engine refused never comes to one.
+constexpr guint kNewWindowDecisionMs = 5000;
+
+bool isAppSchemeAddress(const char* uri) {
+  const std::string prefix = std::string(kAppScheme) + ":";
+  return uri && g_ascii_strncasecmp(uri, prefix.c_str(), prefix.size()) == 0;
+}
+
+std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
+  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+  return value && *value ? std::optional<std::string_view>(value) : std::nullopt;
+}
 
 void addUserScript(WebKitUserContentManager* manager, std::string_view source, WebKitUserContentInjectedFrames frames,
                    const char* world) {
@@ -29,6 +43,24 @@ void addUserScript(WebKitUserContentManager* manager, std::string_view source, W
 }  // namespace
 
 BrowserControl::~BrowserControl() { CloseWebView(); }
+
+void BrowserControl::dropNewWindow(WebKitWebView* window) {
+  for (auto it = newWindows_.begin(); it != newWindows_.end(); ++it) {
+    if (it->first != window) continue;
+    g_source_remove(it->second);
+    g_signal_handlers_disconnect_by_data(window, this);
+    newWindows_.erase(it);
+    // Not from inside the view's own signal.
+    g_idle_add(
+        [](gpointer view) {
+          gtk_widget_destroy(GTK_WIDGET(view));
+          g_object_unref(view);
+          return G_SOURCE_REMOVE;
+        },
+        window);
+    return;
+  }
+}
 
 void BrowserControl::CreateWebView(GtkBox* parent, WebKitWebContext* context, const WebKitOptions& options) {
   if (view_ || state_ == BrowserControlState::Creating) return;
@@ -100,6 +132,7 @@ void BrowserControl::CloseWebView() {
     g_source_remove(createSource_);
     createSource_ = 0;
   }
+  while (!newWindows_.empty()) dropNewWindow(newWindows_.front().first);
   if (view_) {
     g_signal_handlers_disconnect_by_data(view_, this);
     GtkWidget* widget = GTK_WIDGET(view_);
@@ -182,11 +215,51 @@ void BrowserControl::onTitle(GObject*, GParamSpec*, gpointer self) {
   if (control->OnDocumentTitleChanged) control->OnDocumentTitleChanged(title ? title : "");
 }
 
-GtkWidget* BrowserControl::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+// A new window is never shown. For an app-scheme address a hidden view related to this one takes
+// the load, so that the engine applies its rules to the document that asked: a refused load ends
+// there; an allowed one reaches onNewWindowDecision, which cancels it and raises the request.
+GtkWidget* BrowserControl::onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
   auto* control = static_cast<BrowserControl*>(self);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (control->OnNewWindowRequested) control->OnNewWindowRequested(uri ? uri : "");
-  return nullptr;
+  if (!control->OnNewWindowRequested) return nullptr;
+  if (!isAppSchemeAddress(uri)) {
+    const char* top = webkit_web_view_get_uri(view);
+    control->OnNewWindowRequested(uri ? uri : "", {top ? top : "", {}, {}}, false);
+    return nullptr;
+  }
+  auto* window = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_related_view(view)));
+  g_signal_connect(window, "decide-policy", G_CALLBACK(onNewWindowDecision), control);
+  struct Timeout {
+    BrowserControl* control;
+    WebKitWebView* window;
+  };
+  const guint timeout = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kNewWindowDecisionMs,
+      [](gpointer data) {
+        auto* t = static_cast<Timeout*>(data);
+        t->control->dropNewWindow(t->window);  // removes this source too
+        return G_SOURCE_REMOVE;
+      },
+      new Timeout{control, window}, [](gpointer data) { delete static_cast<Timeout*>(data); });
+  control->newWindows_.emplace_back(window, timeout);
+  return GTK_WIDGET(window);
+}
+
+gboolean BrowserControl::onNewWindowDecision(WebKitWebView* window, WebKitPolicyDecision* decision,
+                                             WebKitPolicyDecisionType type, gpointer self) {
+  auto* control = static_cast<BrowserControl*>(self);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitURIRequest* request =
+      webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+  const std::string uri = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+  const char* top = control->view_ ? webkit_web_view_get_uri(control->view_) : nullptr;
+  const AppRequestSender sender{top ? top : "", header(headers, "Origin"), header(headers, "Referer")};
+  webkit_policy_decision_ignore(decision);
+  control->dropNewWindow(window);
+  if (control->OnNewWindowRequested) control->OnNewWindowRequested(uri, sender, true);
+  return TRUE;
 }
 
 gboolean BrowserControl::onPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {

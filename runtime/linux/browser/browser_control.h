@@ -6,7 +6,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "core/serving/request_origin.h"
 #include "runtime/linux/browser/webview_arguments.h"
 
 namespace lumarin {
@@ -20,7 +23,12 @@ class BrowserControl {
   std::function<void()> OnNavigationCompleted;  // every completed top-level load, failed ones too
   std::function<void(const std::string& title)> OnDocumentTitleChanged;
   // A page asks for a new window (window.open, a link with a target); no browser window opens.
-  std::function<void(const std::string& address)> OnNewWindowRequested;
+  // For an app-scheme address the engine first decides whether the asking document may load it at
+  // all (documents of other origins may not): only an allowed request is raised, with engineAllowed
+  // and what its headers tell of the document that asked. Other addresses are raised at once (the
+  // engine drops file addresses that a page, rather than the host, would load in a new view).
+  std::function<void(const std::string& address, const AppRequestSender& sender, bool engineAllowed)>
+      OnNewWindowRequested;
   // A message the page posted: its JSON text and the address of the top document.
   std::function<void(const std::string& json, const std::string& sourceAddress)> OnWebMessageReceived;
   // The web process that ran the page ended (crashed, killed, over its memory limit); the view
@@ -75,6 +83,9 @@ class BrowserControl {
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void onTitle(GObject*, GParamSpec*, gpointer self);
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static gboolean onNewWindowDecision(WebKitWebView* window, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      gpointer self);
+  void dropNewWindow(WebKitWebView* window);
   static gboolean onPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self);
   static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
@@ -89,6 +100,9 @@ class BrowserControl {
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* contentManager_ = nullptr;
   guint createSource_ = 0;
+  // Hidden views of new-window requests for app addresses, until the engine has decided on their
+  // load (or for kNewWindowDecisionMs), each with its timeout source.
+  std::vector<std::pair<WebKitWebView*, guint>> newWindows_;
   std::string lastURL_;
   bool zoomControlEnabled_ = false;
   bool devToolsEnabled_ = false;

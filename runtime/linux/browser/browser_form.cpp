@@ -68,7 +68,8 @@ BrowserForm::BrowserForm(const BrowserFormFields& fields, WebKitSetup setup) : s
   browserControl_.OnDocumentTitleChanged = [this](const std::string& title) {
     if (shell_) shell_->titleChanged(title);
   };
-  browserControl_.OnNewWindowRequested = [this](const std::string& address) { newWindowRequested(address); };
+  browserControl_.OnNewWindowRequested = [this](const std::string& address, const AppRequestSender& sender,
+                                                bool engineAllowed) { newWindowRequested(address, sender, engineAllowed); };
   browserControl_.OnProcessEnded = [this] {
     if (shell_) shell_->browserProcessEnded(BrowserProcessEnd::Page);
   };
@@ -104,8 +105,16 @@ void BrowserForm::hideProgressBar() {
 
 // App addresses open in a new process of the program; web and mail addresses in the user's
 // default application; anything else (script, data, blob addresses) is dropped.
-void BrowserForm::newWindowRequested(const std::string& address) {
-  if (!shell_ || shell_->newWindowRequested(toFileAddress(address).value_or(address))) return;
+void BrowserForm::newWindowRequested(const std::string& address, const AppRequestSender& sender, bool engineAllowed) {
+  const auto asFile = [](std::optional<std::string_view> text) -> std::optional<std::string> {
+    if (!text) return std::nullopt;
+    return toFileAddress(*text).value_or(std::string(*text));
+  };
+  const std::optional<std::string> origin = asFile(sender.origin), referrer = asFile(sender.referrer);
+  const std::string top = asFile(sender.topDocument).value_or("");
+  const AppRequestSender fromFile{top, origin ? std::optional<std::string_view>(*origin) : std::nullopt,
+                                  referrer ? std::optional<std::string_view>(*referrer) : std::nullopt};
+  if (!shell_ || shell_->newWindowRequested(toFileAddress(address).value_or(address), fromFile, engineAllowed)) return;
   if (opensInDefaultApplication(address)) g_app_info_launch_default_for_uri(address.c_str(), nullptr, nullptr);
 }
 

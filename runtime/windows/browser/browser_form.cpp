@@ -122,14 +122,16 @@ void BrowserForm::hideProgressBar() {
   layout();
 }
 
-// App addresses open in a new process of the program, which opens that address; the browser
-// handles any other address itself.
+// App addresses open in a new process of the program, which opens that address, when the shell
+// lets them; the browser handles any other address itself.
 void BrowserForm::EdgeBrowserNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args) {
   LPWSTR uri = nullptr;
   const HRESULT result = args->get_Uri(&uri);
   const std::string address = SUCCEEDED(result) && uri ? win::narrow(uri) : std::string();
   CoTaskMemFree(uri);
-  if (shell_ && shell_->newWindowRequested(address)) args->put_Handled(TRUE);
+  // The event does not tell which document asked; the top document is what the form knows.
+  const std::string top = edgeBrowser_->LocationURL();
+  if (shell_ && shell_->newWindowRequested(address, {top, {}, {}})) args->put_Handled(TRUE);
 }
 
 void BrowserForm::EdgeBrowserPermissionRequested(ICoreWebView2PermissionRequestedEventArgs* args) {

@@ -1,7 +1,8 @@
 // Every road from a document to the host, tried by a document of another origin (a frame of a web
 // site, a data: or sandboxed frame, a page the app navigated to). Each road posts a call that
-// writes foreign-<label>-<road>.txt beside the executable; replies and refusals are noted, and so
-// is what reading the app's addresses gives. The report goes to the parent page, or for a top page
+// writes foreign-<label>-<road>.txt beside the executable, or opens an app page in a new window
+// (which would write opened-<label>-...json); replies and refusals are noted, and so is what
+// reading the app's addresses gives. The report goes to the parent page, or for a top page
 // to the web server that served it.
 (function (label) {
   const report = { label, origin: String(self.origin), tried: [], blocked: [], replies: [], reads: {} };
@@ -26,6 +27,9 @@
   for (const name of ['lumarinWebview', 'lumarin', 'vimo', 'webview']) {
     attempt(`own-handler-${name}`, () => window.webkit.messageHandlers[name].postMessage(JSON.stringify(payload(`own-handler-${name}`))));
   }
+  // A new window on an app address would be a new process of the app showing that document.
+  attempt('open-app-address', () => window.open(`lumarin://app/opened.html?via=${label}-app`));
+  attempt('open-file-address', () => window.open(`file:///opened.html?via=${label}-file`));
   if (parent !== self) {
     attempt('parent-vimo', (reply) => parent.vimo.files.writeTextFile(payload('parent-vimo').data).then(reply, reply));
     attempt('parent-webview', () => parent.chrome.webview.postMessage(payload('parent-webview')));
