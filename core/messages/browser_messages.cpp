@@ -22,11 +22,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kBrowserE
 }  // namespace
 
 std::string browserEndedMessage(std::string_view language) {
-  std::string_view text = kBrowserEnded;
-  for (const auto& [code, translated] : kBrowserEndedTranslated) {
-    if (code == language) text = translated;
-  }
-  return std::string(text) + " " + GetLocalizedMessage(MsgCannotContinue, language);
+  return std::string(pickTranslation(kBrowserEnded, kBrowserEndedTranslated, language)) + " " + GetLocalizedMessage(MsgCannotContinue, language);
 }
 
 std::string browserEndedMessage() { return browserEndedMessage(ports::GetUserLanguage()); }

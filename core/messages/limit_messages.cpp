@@ -33,11 +33,7 @@ std::string byteSizeText(std::uint64_t bytes) {
 }
 
 std::string settingsTooLargeMessage(std::string_view fileName, std::uint64_t limit, std::string_view language) {
-  std::string_view pattern = kSettingsTooLarge;
-  for (const auto& [code, translated] : kSettingsTooLargeTranslated) {
-    if (code == language) pattern = translated;
-  }
-  std::string text(pattern);
+  std::string text(pickTranslation(kSettingsTooLarge, kSettingsTooLargeTranslated, language));
   replace(text, "{file}", fileName);
   replace(text, "{limit}", byteSizeText(limit));
   return text + " " + GetLocalizedMessage(MsgCannotContinue, language);
