@@ -26,10 +26,11 @@ class NullFileSystem : public FileSystemPort {
   bool deleteFile(const std::string&) override { return false; }
   bool deleteFolderTree(const std::string&) override { return false; }
   bool createFolders(const std::string&) override { return true; }
-  FileWriteResult writeFileAtomically(const std::string&, std::span<const std::uint8_t> bytes) override {
+  FileWriteResult writeFileAtomically(const std::string&, std::span<const std::uint8_t> bytes, NewFileAccess) override {
     written += bytes.size();
     return {};
   }
+  void removeStaleTemporaryFiles(const std::string&) override {}
   std::string knownFolder(KnownFolder) override { return "/tmp/"; }
   std::size_t written = 0;
 };

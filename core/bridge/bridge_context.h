@@ -27,6 +27,9 @@ struct BridgeContext {
   // The folder of the running executable, ending with a separator; pages' relative paths start here.
   std::string AppExecutableDir;
   PathStyle pathStyle = kNativePathStyle;
+  // The application's per-user folder, ending with a separator; new files written in it are
+  // readable by the user alone. Empty: none.
+  std::string AppDataDir;
   // The tray icon shows (set by the tray functions, read by the window functions).
   bool TrayIconVisible = false;
   // The largest window the screen shows now (the system's monitors); unset: the window system's

@@ -1,17 +1,24 @@
 #include "platform/linux/file_system_port.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <glib.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
+#include <mutex>
 #include <random>
 #include <vector>
 
 #include "core/system/app_paths.h"
+#include "core/system/temporary_files.h"
 
 namespace lumarin {
 
@@ -44,18 +51,70 @@ std::string systemMessage(int error) { return std::strerror(error); }
 
 FileWriteResult failed(FileWriteResult::Status status, int error) { return {status, systemMessage(error)}; }
 
-// A new file beside the target, created exclusively with the usual permissions (umask applies).
-int createTemporary(const std::string& folder, std::string& tempPath) {
-  std::random_device random;
+std::uint32_t nextSerial() {
+  static std::random_device random;
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  return static_cast<std::uint32_t>(random());
+}
+
+// A new file in folder under one of our temporary names, created exclusively for its owner alone.
+int createNamedTemporary(const std::string& folder, std::string& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    tempPath = folder + "/.lumarin-" + suffix + ".tmp";
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    tempPath = folder + "/" + temporaryFileName(static_cast<std::uint32_t>(getpid()), nextSerial());
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// Gives the unnamed file fd (O_TMPFILE) one of our temporary names in folder; false when the
+// system cannot (then the file goes when fd closes).
+bool nameUnnamed(int fd, const std::string& folder, std::string& tempPath) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = folder + "/" + temporaryFileName(static_cast<std::uint32_t>(getpid()), nextSerial());
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// The process's file-creation mask, read without changing it (umask() would, for every thread).
+mode_t creationMask() {
+  static const mode_t mask = [] {
+    mode_t value = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+      char line[256];
+      unsigned read = 0;
+      while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "Umask: %o", &read) == 1) {
+          value = static_cast<mode_t>(read & 0777);
+          break;
+        }
+      }
+      std::fclose(status);
+    }
+    return value;
+  }();
+  return mask;
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool processRunning(std::uint32_t processId) {
+  if (processId == 0 || processId > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) return true;
+  return kill(static_cast<pid_t>(processId), 0) == 0 || errno != ESRCH;
 }
 
 thread_local bool treeRemovalFailed = false;
@@ -103,33 +162,54 @@ bool LinuxFileSystemPort::createFolders(const std::string& path) {
   return dirExists(path);
 }
 
-FileWriteResult LinuxFileSystemPort::writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+FileWriteResult LinuxFileSystemPort::writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                                         NewFileAccess access) {
   using Status = FileWriteResult::Status;
   if (path.empty()) return failed(Status::CannotCreate, ENOENT);
   if (hasNul(path)) return failed(Status::CannotCreate, EINVAL);
   const std::string target = finalTarget(path);
   const std::string folder = folderOf(target);
 
+  // A replaced file keeps its permissions; a new one gets those access asks for.
+  struct stat existing{};
+  const bool replacing = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  const mode_t mode = replacing ? (existing.st_mode & 07777)
+                                : (access == NewFileAccess::OwnerOnly ? 0600 : (0666 & ~creationMask()));
+
+  // Written unnamed where the file system allows (nothing is left if the process dies), named
+  // only for the rename; elsewhere under a temporary name from the start.
   std::string tempPath;
-  const int fd = createTemporary(folder, tempPath);
-  if (fd < 0) return failed(Status::CannotCreate, errno);
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  bool named = false;
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS || errno == ENOSPC || errno == EDQUOT)
+      return failed(Status::CannotCreate, errno);
+    fd = createNamedTemporary(folder, tempPath);
+    if (fd < 0) return failed(Status::CannotCreate, errno);
+    named = true;
+  }
   auto abandon = [&](Status status, int error) {
     ::close(fd);
-    unlink(tempPath.c_str());
+    if (named) unlink(tempPath.c_str());
     return failed(status, error);
   };
 
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return abandon(Status::CannotWrite, errno);
-    written += static_cast<std::size_t>(n);
-  }
-  // A replaced file keeps its permissions.
-  struct stat existing{};
-  if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) fchmod(fd, existing.st_mode & 07777);
+  if (!writeAll(fd, bytes)) return abandon(Status::CannotWrite, errno);
+  fchmod(fd, mode);
   if (fsync(fd) != 0) return abandon(Status::CannotWrite, errno);
+  if (!named) {
+    if (!nameUnnamed(fd, folder, tempPath)) {
+      // Linking an unnamed file needs /proc; without it the write starts again under a name.
+      ::close(fd);
+      fd = createNamedTemporary(folder, tempPath);
+      if (fd < 0) return failed(Status::CannotCreate, errno);
+      named = true;
+      if (!writeAll(fd, bytes)) return abandon(Status::CannotWrite, errno);
+      fchmod(fd, mode);
+      if (fsync(fd) != 0) return abandon(Status::CannotWrite, errno);
+    }
+    named = true;
+  }
   if (::close(fd) != 0) {
     const int error = errno;
     unlink(tempPath.c_str());
@@ -147,6 +227,21 @@ FileWriteResult LinuxFileSystemPort::writeFileAtomically(const std::string& path
     ::close(dir);
   }
   return {};
+}
+
+void LinuxFileSystemPort::removeStaleTemporaryFiles(const std::string& folder) {
+  if (folder.empty() || hasNul(folder)) return;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    struct stat st{};
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (isStaleTemporaryFile(entry->d_name, static_cast<std::int64_t>(now - st.st_mtime), processRunning)) {
+      unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+  }
+  closedir(dir);
 }
 
 // The user's folders as xdg-user-dirs records them; without a record, the names it would give.

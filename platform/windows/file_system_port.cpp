@@ -9,6 +9,7 @@
 #include "core/system/system_texts.h"
 #include "platform/windows/sys_utils.h"
 #include "platform/windows/system_error.h"
+#include "platform/windows/temporary_file.h"
 #include "platform/windows/wide.h"
 
 namespace lumarin {
@@ -50,17 +51,6 @@ std::wstring followLink(const std::wstring& path) {
 
 FileWriteResult writeFailure(FileWriteResult::Status status, DWORD error) {
   return {status, trimSystemErrorText(win::systemErrorText(error))};
-}
-
-// A new, empty file beside target that no one else has; INVALID_HANDLE_VALUE when none could be made.
-HANDLE createTemporarySibling(const std::wstring& target, std::wstring& name) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L".tmp";
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
-  }
-  return INVALID_HANDLE_VALUE;
 }
 
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -106,36 +96,32 @@ bool WindowsFileSystemPort::createFolders(const std::string& path) {
   return !path.empty() && !hasNul(path) && createFolderChain(win::widen(path));
 }
 
-FileWriteResult WindowsFileSystemPort::writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+FileWriteResult WindowsFileSystemPort::writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                                           NewFileAccess) {
   using Status = FileWriteResult::Status;
   if (hasNul(path)) return writeFailure(Status::CannotCreate, ERROR_INVALID_NAME);
   const std::wstring target = followLink(win::widen(path));
-  std::wstring temporary;
-  HANDLE file = createTemporarySibling(target, temporary);
-  if (file == INVALID_HANDLE_VALUE) return writeFailure(Status::CannotCreate, GetLastError());
+  win::TemporaryFile file(win::folderOf(target));
+  if (!file.valid()) return writeFailure(Status::CannotCreate, file.error());
 
-  auto abandon = [&](Status status, DWORD error) {
-    CloseHandle(file);
-    DeleteFileW(temporary.c_str());
-    return writeFailure(status, error);
-  };
   std::size_t written = 0;
   while (written < bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
     DWORD n = 0;
-    if (!WriteFile(file, bytes.data() + written, chunk, &n, nullptr)) return abandon(Status::CannotWrite, GetLastError());
-    if (n == 0) return abandon(Status::CannotWrite, ERROR_WRITE_FAULT);
+    if (!WriteFile(file.handle(), bytes.data() + written, chunk, &n, nullptr)) return writeFailure(Status::CannotWrite, GetLastError());
+    if (n == 0) return writeFailure(Status::CannotWrite, ERROR_WRITE_FAULT);
     written += n;
   }
-  if (!FlushFileBuffers(file)) return abandon(Status::CannotWrite, GetLastError());
-  CloseHandle(file);
-
-  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DWORD error = GetLastError();
-    DeleteFileW(temporary.c_str());
-    return writeFailure(Status::CannotCreate, error);
-  }
+  if (!FlushFileBuffers(file.handle())) return writeFailure(Status::CannotWrite, GetLastError());
+  if (!file.moveTo(target, true)) return writeFailure(Status::CannotCreate, file.error());
   return {};
+}
+
+void WindowsFileSystemPort::removeStaleTemporaryFiles(const std::string& folder) {
+  if (folder.empty() || hasNul(folder)) return;
+  std::wstring wide = win::widen(folder);
+  if (!isSeparator(wide.back())) wide.push_back(L'\\');
+  win::removeStaleTemporaryFiles(wide);
 }
 
 std::string WindowsFileSystemPort::knownFolder(KnownFolder folder) {

@@ -11,7 +11,11 @@ class WindowsFileSystemPort : public FileSystemPort {
   bool deleteFile(const std::string& path) override;
   bool deleteFolderTree(const std::string& path) override;
   bool createFolders(const std::string& path) override;
-  FileWriteResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) override;
+  // New files take the folder's inherited rights whatever access asks (the per-user folder's are
+  // the user's alone).
+  FileWriteResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                      NewFileAccess access) override;
+  void removeStaleTemporaryFiles(const std::string& folder) override;
   std::string knownFolder(KnownFolder folder) override;
 };
 

@@ -54,6 +54,7 @@ void MainWindow::FormCreate() {
   setup.fields = std::move(fields);
   setup.settings = &settings;
   setup.bridge.files = &filePort_;
+  setup.bridge.AppDataDir = state_.AppDataDir;
   setup.bridge.system = &systemPort_;
   setup.bridge.registry = &registryPort_;
   setup.bridge.styles = &stylePort_;

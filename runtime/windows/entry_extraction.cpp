@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "core/archive/placed_copy.h"
 #include "core/ports/files.h"
 #include "platform/windows/system_error.h"
+#include "platform/windows/temporary_file.h"
 #include "platform/windows/wide.h"
 
 namespace lumarin {
@@ -42,25 +42,23 @@ class FileSink : public ByteSink {
   throw FileError("Cannot create file \"" + path + "\". " + win::describeSystemError(error));
 }
 
-// The entry written whole to a temporary file beside path; nothing (and no file left) when the
-// entry is missing or unreadable. Throws FileError when the file cannot be written.
-std::optional<std::wstring> writeTemporaryCopy(const ZipArchive& archive, std::string_view entry,
-                                               const std::string& path) {
-  const std::wstring temporary = win::widen(path) + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) cannotCreate(path, GetLastError());
+// The entry written whole to a temporary file beside path and moved to path (replacing a file
+// there when replace); false, with no file left, when the entry is missing or unreadable or the
+// move failed (error then says why). Throws FileError when the file cannot be written.
+bool writeAndMove(const ZipArchive& archive, std::string_view entry, const std::string& path, bool replace, DWORD& error) {
+  const std::wstring target = win::widen(path);
+  win::TemporaryFile file(win::folderOf(target));
+  if (!file.valid()) cannotCreate(path, file.error());
 
-  FileSink sink(file);
+  FileSink sink(file.handle());
   const ExtractResult result = archive.ExtractToStream(entry, sink);
-  DWORD error = sink.error();
-  if (error == ERROR_SUCCESS && !FlushFileBuffers(file)) error = GetLastError();
-  CloseHandle(file);
-  if (error != ERROR_SUCCESS || result != ExtractResult::Ok) {
-    DeleteFileW(temporary.c_str());
-    if (error != ERROR_SUCCESS) cannotCreate(path, error);
-    return std::nullopt;
-  }
-  return temporary;
+  error = sink.error();
+  if (error == ERROR_SUCCESS && !FlushFileBuffers(file.handle())) error = GetLastError();
+  if (error != ERROR_SUCCESS) cannotCreate(path, error);
+  if (result != ExtractResult::Ok) return false;
+  if (file.moveTo(target, replace)) return true;
+  error = file.error();
+  return false;
 }
 
 // Whether the file at target holds the entry's bytes; false when it cannot be read.
@@ -91,14 +89,11 @@ bool holdsEntry(const std::wstring& target, const ZipEntry& entry) {
 void extractEntryIfMissing(const ZipArchive& archive, std::string_view entry, const std::string& path) {
   const std::wstring target = win::widen(path);
   if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return;
-
-  const std::optional<std::wstring> temporary = writeTemporaryCopy(archive, entry, path);
-  if (!temporary) return;
   // No replacing: a copy that got there first keeps its file.
-  if (!MoveFileExW(temporary->c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
-    DeleteFileW(temporary->c_str());
-    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) cannotCreate(path, error);
+  DWORD error = ERROR_SUCCESS;
+  if (!writeAndMove(archive, entry, path, false, error) && error != ERROR_SUCCESS && error != ERROR_ALREADY_EXISTS &&
+      error != ERROR_FILE_EXISTS) {
+    cannotCreate(path, error);
   }
 }
 
@@ -110,17 +105,12 @@ void placeEntry(const ZipArchive& archive, std::string_view entry, const std::st
   }
   const int index = archive.FindFile(entry);
   if (index < 0 || holdsEntry(target, archive.entries()[static_cast<std::size_t>(index)])) return;
-
-  std::optional<std::wstring> temporary;
-  try {
-    temporary = writeTemporaryCopy(archive, entry, path);
-  } catch (const FileError&) {
-    return;  // the old file stays in use
-  }
-  if (!temporary) return;
   // A file a running copy has loaded cannot be replaced; it stays, and so does this copy's start.
-  if (!MoveFileExW(temporary->c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(temporary->c_str());
+  DWORD error = ERROR_SUCCESS;
+  try {
+    writeAndMove(archive, entry, path, true, error);
+  } catch (const FileError&) {
+    // the old file stays in use
   }
 }
 

@@ -96,6 +96,7 @@ void MainWindow::FormCreate() {
   setup.bridge.pathStyle = PathStyle::Windows;
   setup.bridge.system = &systemPort_;
   setup.bridge.files = &filePort_;
+  setup.bridge.AppDataDir = context_.AppDataDir;
   setup.bridge.window = windowPort_.get();
   setup.bridge.registry = &registryPort_;
   setup.bridge.dialogs = &dialogPort_;

@@ -33,6 +33,7 @@ class WindowsStartupSteps : public StartupSteps {
     context.AppWin64Dir = context.AppDataDir + "Win64\\";
     context.WebView2LoaderPath = context.AppWin64Dir + std::string(kLoaderEntryName);
     createFolders(context.AppWin64Dir);
+    WindowsFileSystemPort().removeStaleTemporaryFiles(context.AppWin64Dir);
     placeEntry(*context.AppArchive, kLoaderEntryName, context.WebView2LoaderPath);
 
     for (const EnvironmentSetting& variable :

@@ -25,18 +25,21 @@ class FakeFileSystem : public FileSystemPort {
   bool deleteFile(const std::string& path) override { return note("deleteFile", path), files.erase(path) > 0; }
   bool deleteFolderTree(const std::string& path) override { return note("deleteFolderTree", path), folders.erase(path) > 0; }
   bool createFolders(const std::string& path) override { return note("createFolders", path), true; }
-  FileWriteResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) override {
+  FileWriteResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, NewFileAccess access) override {
     note("write", path);
+    accessOf[path] = access;
     if (writeResult.status == FileWriteResult::Status::Ok) written[path] = std::string(bytes.begin(), bytes.end());
     return writeResult;
   }
+  void removeStaleTemporaryFiles(const std::string& folder) override { swept.push_back(folder); }
   std::string knownFolder(KnownFolder folder) override { return known[folder]; }
 
   std::set<std::string> files, folders;
   std::map<KnownFolder, std::string> known;
   FileWriteResult writeResult;
   std::map<std::string, std::string> written;
-  std::vector<std::string> log;
+  std::map<std::string, NewFileAccess> accessOf;
+  std::vector<std::string> log, swept;
 
  private:
   void note(const char* what, const std::string& path) { log.push_back(std::string(what) + " " + path); }
@@ -128,6 +131,25 @@ TEST_F(BridgeFiles, WriteTextFileMakesItsFoldersThenWritesTheWholeFile) {
                                               "createFolders D:\\", "write D:\\top.txt"}));
   EXPECT_EQ(fs.written["C:\\app\\a\\b\\c.txt"], "\xEF\xBB\xBF" "a\r\nb\r\n");
   EXPECT_EQ(fs.written["D:\\top.txt"], "\xEF\xBB\xBF");
+}
+
+TEST_F(BridgeFiles, NewFilesInThePerUserFolderAreTheOwnersAndLeftoverTemporaryFilesGoOncePerFolder) {
+  BridgeContext c = context();
+  c.AppDataDir = "C:\\Users\\u\\AppData\\Local\\Demo\\";
+  BridgeHarness h(std::move(c));
+  EXPECT_EQ(fs.swept, (std::vector<std::string>{"C:\\Users\\u\\AppData\\Local\\Demo\\"}));  // at start
+  for (const char* path : {R"(C:\users\U\appdata\local\demo\state.json)", R"(C:/Users/u/AppData/Local/Demo/sub/x.txt)",
+                           R"(C:\Users\u\AppData\Local\Demo2\y.txt)", "a.txt", "b.txt", "a.txt"}) {
+    EXPECT_EQ(h.call(30003, std::string(R"({"filePath": )") + json(path) + "}"), BridgeHarness::resolved("true")) << path;
+  }
+  EXPECT_EQ(fs.accessOf["C:\\users\\U\\appdata\\local\\demo\\state.json"], NewFileAccess::OwnerOnly);
+  EXPECT_EQ(fs.accessOf["C:/Users/u/AppData/Local/Demo/sub/x.txt"], NewFileAccess::OwnerOnly);
+  EXPECT_EQ(fs.accessOf["C:\\Users\\u\\AppData\\Local\\Demo2\\y.txt"], NewFileAccess::Usual);
+  EXPECT_EQ(fs.accessOf["C:\\app\\a.txt"], NewFileAccess::Usual);
+  // Each folder once; one named in another spelling again, which does no harm.
+  EXPECT_EQ(fs.swept, (std::vector<std::string>{"C:\\Users\\u\\AppData\\Local\\Demo\\", "C:\\users\\U\\appdata\\local\\demo\\",
+                                                "C:/Users/u/AppData/Local/Demo/sub/", "C:\\Users\\u\\AppData\\Local\\Demo2\\",
+                                                "C:\\app\\"}));
 }
 
 TEST_F(BridgeFiles, PosixPathsUseSlashes) {

@@ -46,10 +46,11 @@ class RecordingPorts : public DialogPort,
   bool deleteFile(const std::string& path) override { return record("deleteFile(" + path + ")"); }
   bool deleteFolderTree(const std::string& path) override { return record("deleteFolderTree(" + path + ")"); }
   bool createFolders(const std::string& path) override { return record("createFolders(" + path + ")"); }
-  FileWriteResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) override {
+  FileWriteResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, NewFileAccess) override {
     record("write(" + path + "," + std::to_string(bytes.size()) + ")");
     return {};
   }
+  void removeStaleTemporaryFiles(const std::string&) override {}
   std::string knownFolder(KnownFolder folder) override {
     record("knownFolder(" + std::to_string(static_cast<int>(folder)) + ")");
     return "/known/";

@@ -49,7 +49,7 @@ TEST(FileNamesWithNul, AreRefusedAndTouchNothing) {
 
   const std::string text = "written";
   const FileWriteResult write =
-      files.writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+      files.writeFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, NewFileAccess::Usual);
   EXPECT_EQ(write.status, FileWriteResult::Status::CannotCreate);
   EXPECT_FALSE(write.systemMessage.empty());
 

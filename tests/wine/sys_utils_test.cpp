@@ -14,6 +14,7 @@
 #include "platform/windows/wide.h"
 #include "platform/windows/file_system_port.h"
 #include "platform/windows/system_port.h"
+#include "platform/windows/temporary_file.h"
 
 namespace lumarin {
 namespace {
@@ -349,14 +350,14 @@ TEST_F(ScratchFolder, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
   std::string target = root_ + "data \xE2\x82\xAC.txt";
   writeText(target, "old content that is longer");
   const std::string text = "new";
-  FileWriteResult result = files.writeFileAtomically(target, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  FileWriteResult result = files.writeFileAtomically(target, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, NewFileAccess::Usual);
   EXPECT_EQ(result.status, FileWriteResult::Status::Ok);
   EXPECT_EQ(result.systemMessage, "");
   EXPECT_EQ(readText(target), "new");
   EXPECT_EQ(namesIn(root_), std::vector<std::string>{"data \xE2\x82\xAC.txt"});
 
   // A new file, and an empty one.
-  EXPECT_EQ(files.writeFileAtomically(root_ + "empty.bin", {}).status, FileWriteResult::Status::Ok);
+  EXPECT_EQ(files.writeFileAtomically(root_ + "empty.bin", {}, NewFileAccess::Usual).status, FileWriteResult::Status::Ok);
   EXPECT_TRUE(files.fileExists(root_ + "empty.bin"));
   EXPECT_EQ(readText(root_ + "empty.bin"), "");
 }
@@ -372,7 +373,7 @@ TEST_F(ScratchFolder, FailedAtomicWriteKeepsTheOldFile) {
   HANDLE holder = CreateFileW(win::widen(guarded).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  FileWriteResult result = files.writeFileAtomically(guarded, bytes);
+  FileWriteResult result = files.writeFileAtomically(guarded, bytes, NewFileAccess::Usual);
   CloseHandle(holder);
   EXPECT_EQ(result.status, FileWriteResult::Status::CannotCreate);
   EXPECT_FALSE(result.systemMessage.empty());
@@ -380,10 +381,59 @@ TEST_F(ScratchFolder, FailedAtomicWriteKeepsTheOldFile) {
   EXPECT_EQ(readText(guarded), "old");
 
   fs::create_directories(fsPath(root_ + "folder"));
-  EXPECT_EQ(files.writeFileAtomically(root_ + "folder", bytes).status, FileWriteResult::Status::CannotCreate);
-  EXPECT_EQ(files.writeFileAtomically(root_ + "missing\\file.txt", bytes).status, FileWriteResult::Status::CannotCreate);
+  EXPECT_EQ(files.writeFileAtomically(root_ + "folder", bytes, NewFileAccess::Usual).status, FileWriteResult::Status::CannotCreate);
+  EXPECT_EQ(files.writeFileAtomically(root_ + "missing\\file.txt", bytes, NewFileAccess::OwnerOnly).status, FileWriteResult::Status::CannotCreate);
 
   EXPECT_EQ(namesIn(root_), (std::vector<std::string>{"folder", "guarded.txt"}));
+}
+
+// A process that dies while writing leaves no temporary file: the system removes it.
+TEST_F(ScratchFolder, ATemporaryFileGoesWithAProcessThatEndsBeforeMovingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::wstring folder = win::widen(root_);
+  EXPECT_EXIT(
+      {
+        win::TemporaryFile file(folder);
+        DWORD written = 0;
+        if (!file.valid() || !WriteFile(file.handle(), "partial", 7, &written, nullptr)) ExitProcess(1);
+        TerminateProcess(GetCurrentProcess(), 9);
+      },
+      ::testing::ExitedWithCode(9), "");
+  EXPECT_TRUE(namesIn(root_).empty());
+}
+
+TEST_F(ScratchFolder, LeftoverTemporaryFilesOfEndedProcessesAreRemovedOthersStay) {
+  // A process that has ended, its id no longer in use.
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring line = L"cmd.exe /c exit 0";
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process));
+  WaitForSingleObject(process.hProcess, 30000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  const std::string ended = ".lumarin-" + std::to_string(process.dwProcessId) + "-0000beef.tmp";
+  const std::string mine = ".lumarin-" + std::to_string(GetCurrentProcessId()) + "-0000beef.tmp";
+  for (const std::string& name : {ended, mine, std::string(".lumarin-0000beef.tmp"), std::string(".lumarin-1111beef.tmp"),
+                                  std::string("keep.tmp")}) {
+    writeText(root_ + name, "partial");
+  }
+  HANDLE old = CreateFileW(win::widen(root_ + ".lumarin-0000beef.tmp").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(old, INVALID_HANDLE_VALUE);
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER twoHoursAgo{{now.dwLowDateTime, now.dwHighDateTime}};
+  twoHoursAgo.QuadPart -= 2ull * 3600 * 10000000;
+  const FILETIME then{twoHoursAgo.LowPart, twoHoursAgo.HighPart};
+  ASSERT_TRUE(SetFileTime(old, nullptr, nullptr, &then));
+  CloseHandle(old);
+
+  WindowsFileSystemPort().removeStaleTemporaryFiles(root_);
+  std::vector<std::string> left = namesIn(root_);
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> kept{mine, ".lumarin-1111beef.tmp", "keep.tmp"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
 }
 
 TEST_F(ScratchFolder, FoldersAreCreatedWithTheirParentsAndTellFromFiles) {

@@ -5,6 +5,7 @@
 #include "core/archive/zip_reader.h"
 #include "core/bridge/call_args.h"
 #include "core/settings/app_keys.h"
+#include "core/system/temporary_files.h"
 #include "core/text/base64.h"
 #include "core/text/str_utils.h"
 #include "core/text/text_file_encoding.h"
@@ -39,6 +40,15 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 
 }  // namespace
 
+FileFunctions::FileFunctions(BridgeContext& context) : context_(context) {
+  if (context_.files && !context_.AppDataDir.empty()) removeStaleTemporaryFilesOnce(context_.AppDataDir);
+}
+
+void FileFunctions::removeStaleTemporaryFilesOnce(const std::string& folder) {
+  if (folder.empty() || !sweptFolders_.insert(folder).second) return;
+  context_.files->removeStaleTemporaryFiles(folder);
+}
+
 std::string FileFunctions::resolvedPathArg(HostCall& call, std::string_view name) {
   const std::string path = GetStringArg(call.data(), name, "");
   if (path.empty()) {
@@ -49,7 +59,10 @@ std::string FileFunctions::resolvedPathArg(HostCall& call, std::string_view name
 }
 
 void FileFunctions::writeAndReply(HostCall& call, const std::string& path, std::span<const std::uint8_t> bytes) {
-  const FileWriteResult result = context_.files->writeFileAtomically(path, bytes);
+  removeStaleTemporaryFilesOnce(folderOf(path, context_.pathStyle));
+  const NewFileAccess access = isInsideFolder(path, context_.AppDataDir, context_.pathStyle) ? NewFileAccess::OwnerOnly
+                                                                                             : NewFileAccess::Usual;
+  const FileWriteResult result = context_.files->writeFileAtomically(path, bytes, access);
   if (result.status == FileWriteResult::Status::Ok) return call.ResolveCall("true");
   std::string message = result.status == FileWriteResult::Status::CannotCreate ? "Cannot create file \"" : "Cannot write file \"";
   message += path;

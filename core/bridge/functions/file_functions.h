@@ -1,6 +1,7 @@
 // Host functions: base64, files, folders.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@ namespace lumarin {
 
 class FileFunctions {
  public:
-  explicit FileFunctions(BridgeContext& context) : context_(context) {}
+  // Temporary files a killed run left in the per-user folder are removed here, at start; those
+  // in any other folder at this run's first write there.
+  explicit FileFunctions(BridgeContext& context);
 
   void fileExists(HostCall& call);  // files.fileExists
   void deleteFile(HostCall& call);  // files.deleteFile
@@ -36,8 +39,10 @@ class FileFunctions {
   // Writes bytes as the whole file at path and answers the call.
   void writeAndReply(HostCall& call, const std::string& path, std::span<const std::uint8_t> bytes);
   void replyKnownFolder(HostCall& call, KnownFolder folder);
+  void removeStaleTemporaryFilesOnce(const std::string& folder);
 
   BridgeContext& context_;
+  std::set<std::string> sweptFolders_;
 };
 
 }  // namespace lumarin

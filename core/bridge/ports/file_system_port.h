@@ -15,6 +15,13 @@ enum class KnownFolder {
   RoamingAppData,  // the user's roaming application-data folder itself
 };
 
+// Who may read a file a write creates (a replaced file keeps its own permissions).
+enum class NewFileAccess {
+  Usual,      // as the system gives new files (the umask, the folder's inherited rights)
+  OwnerOnly,  // the owner alone (0600); Windows: the folder's inherited rights, which for the
+              // per-user folder are the user's
+};
+
 // How a whole-file write ended.
 struct FileWriteResult {
   enum class Status {
@@ -50,10 +57,17 @@ class FileSystemPort {
   virtual bool createFolders(const std::string& path) = 0;
 
   // Replaces the file at path with exactly bytes, atomically: the data goes to a new temporary
-  // file in the same folder, is flushed to the disk, and then takes the place of path in one step.
-  // On any failure the temporary file is removed and an existing file at path stays as it was.
-  // A symbolic link at path is followed: the file it points to is the one replaced.
-  virtual FileWriteResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+  // file in the same folder (named by temporaryFileName, readable by the owner alone while it is
+  // written, and removed by the system itself if the process dies where it can), is flushed to
+  // the disk, takes the permissions of the file it replaces (or those access asks for) and then
+  // takes the place of path in one step. On any failure the temporary file is removed and an
+  // existing file at path stays as it was. A symbolic link at path is followed: the file it
+  // points to is the one replaced.
+  virtual FileWriteResult writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                              NewFileAccess access) = 0;
+
+  // Removes the temporary files in folder (not below it) that isStaleTemporaryFile names stale.
+  virtual void removeStaleTemporaryFiles(const std::string& folder) = 0;
 
   // The folder as the system gives it, with or without a trailing separator; empty when the
   // system cannot tell.
