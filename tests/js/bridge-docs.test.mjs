@@ -5,6 +5,12 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import {
   apiDocPath,
+  parseFunctionNotes,
+  readFunctionNotes,
+  renderTypeExamples,
+  renderTypes,
+  typeExamplesPath,
+  typesPath,
   pageScriptFunctions,
   pageScriptPath,
   parseFunctionTable,
@@ -24,6 +30,9 @@ const row = (number, group, name, args = [], result = {}) => ({
 });
 const filePath = { name: 'filePath', type: 'string', required: true, missing: 'Missing filePath' };
 const table = (...rows) => JSON.stringify({ version: '2023.21', functions: rows });
+// Notes with a stand-in example for every row.
+const plainNotes = (rows) => Object.fromEntries(
+  rows.map((r) => [r.group === '' ? r.name : `${r.group}.${r.name}`, { example: `${r.name}();` }]));
 
 test('docs/BRIDGE_API.md and the page script match the function table', () => {
   const rows = readFunctionTable();
@@ -31,6 +40,53 @@ test('docs/BRIDGE_API.md and the page script match the function table', () => {
   assert.ok(readFileSync(apiDocPath, 'utf8') === renderApiDoc(rows), `docs/BRIDGE_API.md ${stale}`);
   const script = readFileSync(pageScriptPath, 'utf8');
   assert.ok(pageScriptFunctions(script) === renderPageScriptFunctions(rows), `vimo.js ${stale}`);
+  assert.ok(readFileSync(typesPath, 'utf8') === renderTypes(rows), `types/vimo.d.ts ${stale}`);
+  assert.ok(readFileSync(typeExamplesPath, 'utf8') === renderTypeExamples(rows), `tests/types/examples.ts ${stale}`);
+});
+
+test('every function has one example, and notes name only functions of the table', () => {
+  const rows = readFunctionTable();
+  assert.equal(Object.keys(readFunctionNotes(rows)).length, rows.length);
+  const small = parseFunctionTable(table(row(10001, '', 'hello'), row(30001, 'files', 'fileExists', [filePath])));
+  const notes = (functions) => JSON.stringify({ functions });
+  const bad = {
+    'no example for files.fileExists': { hello: { example: 'vimo.hello();' } },
+    'no such function': { hello: { example: 'a' }, 'files.fileExists': { example: 'b' }, 'files.read': { example: 'c' } },
+    'not one line': { hello: { example: 'a\nb' }, 'files.fileExists': { example: 'b' } },
+    '"linux"': { hello: { example: 'a', systems: { windows: 'w' } }, 'files.fileExists': { example: 'b' } },
+  };
+  for (const [message, functions] of Object.entries(bad)) {
+    assert.throws(() => parseFunctionNotes(notes(functions), small), new RegExp(message.replace(/[.]/g, '\\.')), message);
+  }
+});
+
+test('the declarations type each argument, its presence and each result', () => {
+  const rows = parseFunctionTable(table(
+    row(30003, 'files', 'writeTextFile', [filePath, { name: 'contents', type: 'string', required: false, default: '' }]),
+    row(60001, 'window', 'getStyle', [], { type: 'string', meaning: 'the style', values: ['normal', 'ontop'] }),
+    row(60010, 'window', 'setSize', [{ name: 'width', type: 'integer', required: false }]),
+    row(60009, 'window', 'getSize', [], { type: 'bounds', meaning: 'the bounds' }),
+    row(10006, 'app', 'close', [], { type: 'none', meaning: 'it closes' }),
+    row(12001, 'mainMenu', 'setItems', [{ name: 'items', type: 'menuItems', required: true, missing: 'Missing menu items' }]),
+    row(50005, 'app', 'getArgs', [], { type: 'string[]', meaning: 'the arguments' }),
+  ));
+  const types = renderTypes(rows).split('\n').map((l) => l.trim());
+  for (const line of [
+    'interface FilesWriteTextFileArgs {',
+    'filePath: string;',
+    'contents?: string | null;',
+    'writeTextFile(args: Vimo.FilesWriteTextFileArgs): Promise<boolean>;',
+    'getStyle(): Promise<"normal" | "ontop">;',
+    'width?: number | null;',
+    'getSize(): Promise<Vimo.Bounds>;',
+    'close(): Promise<never>;',
+    'items: string;',
+    'getArgs(): Promise<string[]>;',
+    'readonly mainMenu: Vimo.MainMenu;',
+    'declare var vimo: Vimo.Api;',
+  ]) {
+    assert.ok(types.includes(line), `missing: ${line}`);
+  }
 });
 
 test('the table reader takes every row and refuses what it does not understand', () => {
@@ -64,12 +120,13 @@ test('the table reader takes every row and refuses what it does not understand',
 });
 
 test('the reference lists one line per function under its group, in table order', () => {
-  const doc = renderApiDoc(parseFunctionTable(table(
+  const rows = parseFunctionTable(table(
     row(10001, '', 'hello'),
     row(30001, 'files', 'fileExists', [filePath]),
     row(40003, 'folders', 'getTempDir', [], { type: 'string', meaning: 'the temporary folder' }),
     row(30002, 'files', 'deleteFile', [filePath]),
-  ))).split('\n');
+  ));
+  const doc = renderApiDoc(rows, plainNotes(rows)).split('\n');
   const at = (line) => {
     const i = doc.indexOf(line);
     assert.ok(i >= 0, `missing: ${line}`);
@@ -89,7 +146,7 @@ test('the reference lists one line per function under its group, in table order'
 });
 
 test('the reference gives each argument its type and default and each result its form', () => {
-  const doc = renderApiDoc(parseFunctionTable(table(
+  const rows = parseFunctionTable(table(
     row(30003, 'files', 'writeTextFile', [filePath, { name: 'contents', type: 'string', required: false, default: '', note: 'a|b' }],
       { meaning: 'the file is written', rejections: ['Missing filePath'], rejectsWithErrorText: true }),
     row(60001, 'window', 'getStyle', [], { type: 'string', meaning: 'the style', values: ['normal', 'ontop'] }),
@@ -98,7 +155,10 @@ test('the reference gives each argument its type and default and each result its
     row(60012, 'window', 'setBorder', [{ name: 'border', type: 'string', required: false, default: 'sizeable' }], { type: 'none', meaning: 'the border changes' }),
     row(12001, 'mainMenu', 'setItems', [{ name: 'items', type: 'menuItems', required: true, missing: 'Missing menu items' }],
       { rejections: ['Missing menu items', 'Wrong menu items JSON'] }),
-  ))).split('\n');
+  ));
+  const notes = plainNotes(rows);
+  notes['files.writeTextFile'] = { example: "await vimo.files.writeTextFile({ filePath: 'a.txt' });", systems: { windows: 'W', linux: 'L' } };
+  const doc = renderApiDoc(rows, notes).split('\n');
   for (const line of [
     '### files.writeTextFile',
     '| `filePath` | string | required; rejects with "Missing filePath" |  |',
@@ -111,6 +171,8 @@ test('the reference gives each argument its type and default and each result its
     'Never settles: the host does not reply (the border changes).',
     '| `items` | string (menu items JSON) | required; rejects with "Missing menu items" |  |',
     'Rejects with "Missing menu items" or "Wrong menu items JSON".',
+    'On Windows: W. On Linux: L.',
+    "await vimo.files.writeTextFile({ filePath: 'a.txt' });",
   ]) {
     assert.ok(doc.includes(line), `missing: ${line}`);
   }

@@ -1,14 +1,18 @@
 #!/usr/bin/env node
 // Makes the page-side files of the bridge from docs/BRIDGE_API.json, the function table that
-// core/bridge/function_table.cpp writes out (core_tests fails while that file is stale):
+// core/bridge/function_table.cpp writes out (core_tests fails while that file is stale), and
+// function_notes.json beside this file (an example per function, and what each system answers
+// where they differ):
 // - docs/BRIDGE_API.md, the reference of window.vimo;
-// - the functions of core/bridge/page_script/vimo.js, between its call() and its events.
-// tests/js fails while either is stale.
+// - the functions of core/bridge/page_script/vimo.js, between its call() and its events;
+// - types/vimo.d.ts, the TypeScript declarations of window.vimo;
+// - tests/types/examples.ts, the reference's examples, which tests/types type-checks.
+// tests/js fails while any of them is stale.
 //
 // Usage: node tools/bridge-docs/generate.mjs
 // (`cmake --build <build folder> --target bridge_docs` writes the JSON first, then runs this.)
 
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -16,6 +20,9 @@ export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '..', '
 export const functionTablePath = join(repoRoot, 'docs', 'BRIDGE_API.json');
 export const apiDocPath = join(repoRoot, 'docs', 'BRIDGE_API.md');
 export const pageScriptPath = join(repoRoot, 'core', 'bridge', 'page_script', 'vimo.js');
+export const functionNotesPath = join(repoRoot, 'tools', 'bridge-docs', 'function_notes.json');
+export const typesPath = join(repoRoot, 'types', 'vimo.d.ts');
+export const typeExamplesPath = join(repoRoot, 'tests', 'types', 'examples.ts');
 
 const ARGUMENT_TYPES = ['string', 'boolean', 'integer', 'number', 'menuItems'];
 const RESULT_TYPES = ['none', 'boolean', 'string', 'string[]', 'bounds'];
@@ -98,6 +105,32 @@ export function readFunctionTable(path = functionTablePath) {
   return parseFunctionTable(readFileSync(path, 'utf8'));
 }
 
+// The notes as {example, systems: {windows, linux}} by script path without "vimo.". Every row has
+// an example; a note for a function the table does not have, or of an unknown form, is refused.
+export function parseFunctionNotes(jsonText, rows) {
+  const notes = JSON.parse(jsonText);
+  checkKeys('function notes', notes, ['functions'], ['about']);
+  const known = new Set(rows.map((row) => scriptPath(row).slice('vimo.'.length)));
+  for (const [name, note] of Object.entries(notes.functions)) {
+    const where = `function notes: ${name}`;
+    if (!known.has(name)) throw new Error(`${where}: no such function in the table`);
+    checkKeys(where, note, ['example'], ['systems']);
+    if (typeof note.example !== 'string' || note.example === '' || note.example.includes('\n')) {
+      throw new Error(`${where}: the example is not one line`);
+    }
+    if ('systems' in note) {
+      checkKeys(`${where} systems`, note.systems, ['windows', 'linux']);
+      checkTexts(`${where} systems`, Object.values(note.systems));
+    }
+  }
+  for (const name of known) if (!(name in notes.functions)) throw new Error(`function notes: no example for ${name}`);
+  return notes.functions;
+}
+
+export function readFunctionNotes(rows, path = functionNotesPath) {
+  return parseFunctionNotes(readFileSync(path, 'utf8'), rows);
+}
+
 // Rows grouped in order of first appearance: [[group, rows], ...]; '' is the top level.
 export function groupRows(rows) {
   const groups = new Map();
@@ -161,7 +194,14 @@ function resultLines(result) {
   return lines;
 }
 
-export function renderApiDoc(rows) {
+function noteLines(note) {
+  const lines = [];
+  if (note.systems) lines.push(`On Windows: ${note.systems.windows}. On Linux: ${note.systems.linux}.`);
+  lines.push('', '```js', note.example, '```');
+  return lines;
+}
+
+export function renderApiDoc(rows, notes = readFunctionNotes(rows)) {
   const out = [
     '# window.vimo reference',
     '',
@@ -181,6 +221,10 @@ export function renderApiDoc(rows) {
     'argument a text holding one, a boolean argument the texts true and false; an object or an',
     'array in place of any argument ends the call without a reply. Menu items are passed as the',
     'JSON text of an array of item objects `{id, caption, enabled, image, items}`.',
+    '',
+    'Replies reach the page as `{uuid, success, result}`; `result` is the JSON value named under',
+    'each function (a Boolean, a string, an array of strings or an object), or on rejection the text.',
+    'TypeScript declarations of all of this are in `types/vimo.d.ts`.',
   ];
   for (const [group, groupRowsList] of groupRows(rows)) {
     out.push('', `## ${group === '' ? 'Top level' : group}`, '', '| Number | Script path | Data |', '|---|---|---|');
@@ -194,6 +238,7 @@ export function renderApiDoc(rows) {
         out.push('| Argument | Type | Default | Notes |', '|---|---|---|---|', ...row.arguments.map(argumentLine), '');
       }
       out.push(...resultLines(row.result));
+      out.push(...noteLines(notes[scriptPath(row).slice('vimo.'.length)]));
     }
   }
   out.push(
@@ -212,6 +257,137 @@ export function renderApiDoc(rows) {
     '| `onNotificationClick(notifName)` | a notification shown by `system.notification` is clicked | nothing |',
     '',
   );
+  return out.join('\n');
+}
+
+// ----------------------------------------------------------------------------------- TypeScript
+
+const typeName = (text) => text.charAt(0).toUpperCase() + text.slice(1);
+const argsTypeName = (row) => `${row.group === '' ? '' : typeName(row.group)}${typeName(row.name)}Args`;
+const literalUnion = (values) => values.map((v) => JSON.stringify(v)).join(' | ');
+const docComment = (indent, lines) =>
+  lines.length === 1 ? [`${indent}/** ${lines[0]} */`] : [`${indent}/**`, ...lines.map((l) => `${indent} * ${l}`), `${indent} */`];
+
+function argumentType(argument) {
+  if (argument.values) return literalUnion(argument.values);
+  return { string: 'string', boolean: 'boolean', integer: 'number', number: 'number', menuItems: 'string' }[argument.type];
+}
+
+function resultType(result) {
+  switch (result.type) {
+    case 'none': return 'never';
+    case 'bounds': return 'Vimo.Bounds';
+    case 'string[]': return 'string[]';
+    default: return result.values ? literalUnion(result.values) : result.type;
+  }
+}
+
+function argumentDoc(argument) {
+  const parts = [];
+  if (argument.note) parts.push(argument.note.charAt(0).toUpperCase() + argument.note.slice(1) + '.');
+  if (argument.type === 'menuItems') parts.push('The JSON text of an array of `Vimo.MenuItem`.');
+  if (argument.type === 'integer') parts.push('A whole number.');
+  if (argument.required) parts.push(`Required: absent, null or "" rejects with "${argument.missing}".`);
+  else if ('default' in argument) parts.push(`Default: ${JSON.stringify(argument.default)}.`);
+  return parts;
+}
+
+function functionDoc(row) {
+  const lines = [`${row.number}: ${resultLines(row.result).join(' ')}`];
+  return lines.map((l) => l.replaceAll('*/', '*\\/'));
+}
+
+export function renderTypes(rows) {
+  const out = [
+    '// window.vimo: the bridge between an app\'s pages and the Lumarin runtime that hosts them.',
+    '// Generated by tools/bridge-docs/generate.mjs from the function table; do not edit.',
+    '// Reference: docs/BRIDGE_API.md. Add this file to a project\'s "files" or "include", or reference it',
+    '// with /// <reference path="vimo.d.ts" />.',
+    '',
+    'declare namespace Vimo {',
+    '  /** A window\'s outer position and size, in whole pixels. */',
+    '  interface Bounds {',
+    '    top: number;',
+    '    left: number;',
+    '    width: number;',
+    '    height: number;',
+    '  }',
+    '',
+    '  /** An item of the menu bar or the tray menu: caption "-" is a separator, "&" marks the access key, `items` makes a sub-menu. */',
+    '  interface MenuItem {',
+    '    id: number;',
+    '    caption: string;',
+    '    enabled?: boolean;',
+    '    /** An image file of the app, e.g. "img/save.png". */',
+    '    image?: string;',
+    '    items?: MenuItem[];',
+    '  }',
+  ];
+  for (const row of rows) {
+    if (!row.takesArguments) continue;
+    out.push('', ...docComment('  ', [`The arguments of ${scriptPath(row)}.`]), `  interface ${argsTypeName(row)} {`);
+    for (const argument of row.arguments) {
+      const doc = argumentDoc(argument);
+      if (doc.length > 0) out.push(...docComment('    ', [doc.join(' ')]));
+      out.push(`    ${argument.name}${argument.required ? '' : '?'}: ${argumentType(argument)}${argument.required ? '' : ' | null'};`);
+    }
+    out.push('  }');
+  }
+  const member = (indent, row) => [
+    ...docComment(indent, functionDoc(row)),
+    `${indent}${row.name}(${row.takesArguments ? `args: Vimo.${argsTypeName(row)}` : ''}): Promise<${resultType(row.result)}>;`,
+  ];
+  for (const [group, groupRowsList] of groupRows(rows)) {
+    if (group === '') continue;
+    out.push('', `  interface ${typeName(group)} {`);
+    for (const row of groupRowsList) out.push(...member('    ', row));
+    out.push('  }');
+  }
+  out.push(
+    '',
+    '  /** What the host raises in the page; assign functions to replace the defaults. */',
+    '  interface Events {',
+    '    /** The user asks to close the main window. Default: calls vimo.app.close(). */',
+    '    onCloseQuery: () => void;',
+    '    /** A menu-bar item is clicked; its id as a string of digits. */',
+    '    onMainMenuItemClick: (itemId: string) => void;',
+    '    /** A tray-menu item is clicked; its id as a string of digits. */',
+    '    onTrayMenuItemClick: (itemId: string) => void;',
+    '    /** The tray icon is clicked. */',
+    '    onTrayIconClick: () => void;',
+    '    /** A notification shown by vimo.system.notification is clicked; the name it was shown with. */',
+    '    onNotificationClick: (notifName: string) => void;',
+    '  }',
+    '',
+    '  interface Api {',
+    '    /** Any host function by its number; data is the arguments object, {} for functions without. */',
+    '    call(funcID: number, data: object): Promise<unknown>;',
+  );
+  for (const [group, groupRowsList] of groupRows(rows)) {
+    if (group === '') for (const row of groupRowsList) out.push(...member('    ', row));
+    else out.push(`    readonly ${group}: Vimo.${typeName(group)};`);
+  }
+  out.push('    events: Vimo.Events;', '  }', '}', '', 'declare var vimo: Vimo.Api;', '');
+  return out.join('\n');
+}
+
+// The reference's examples, each in a function of its own, so that tsc checks them against the
+// declarations. The names the examples take from the page around them are declared first.
+export function renderTypeExamples(rows, notes = readFunctionNotes(rows)) {
+  const out = [
+    '// Every example of docs/BRIDGE_API.md, type-checked against types/vimo.d.ts.',
+    '// Generated by tools/bridge-docs/generate.mjs from tools/bridge-docs/function_notes.json; do not edit.',
+    '',
+    'declare function saveAll(): Promise<void>;',
+    'declare const pngBase64: string;',
+    '',
+    'export const examples = {',
+  ];
+  for (const row of rows) {
+    const name = scriptPath(row).slice('vimo.'.length);
+    out.push(`  ${JSON.stringify(name)}: async () => {`, `    ${notes[name].example}`, '  },');
+  }
+  out.push('};', '');
   return out.join('\n');
 }
 
@@ -254,4 +430,10 @@ if (process.argv[1] && import.meta.url === pathToFileURL(resolve(process.argv[1]
   console.log(`wrote ${apiDocPath}`);
   writeFileSync(pageScriptPath, withPageScriptFunctions(readFileSync(pageScriptPath, 'utf8'), rows));
   console.log(`wrote ${pageScriptPath}`);
+  mkdirSync(dirname(typesPath), { recursive: true });
+  writeFileSync(typesPath, renderTypes(rows));
+  console.log(`wrote ${typesPath}`);
+  mkdirSync(dirname(typeExamplesPath), { recursive: true });
+  writeFileSync(typeExamplesPath, renderTypeExamples(rows));
+  console.log(`wrote ${typeExamplesPath}`);
 }
