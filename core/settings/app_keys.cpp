@@ -15,6 +15,8 @@ const AppKey Name{"Name", T::String, "", 0};
 const AppKey DirName{"DirName", T::String, "", 0};
 const AppKey IndexHtml{"IndexHtml", T::String, "index.html", 0};
 const AppKey Theme{"Theme", T::String, "Windows", 0};
+// 1: the page's prefers-color-scheme follows the style's darkness.
+const AppKey PageFollowsTheme{"PageFollowsTheme", T::Boolean, "", 0};
 const AppKey WebviewArguments{"WebviewArguments", T::String, "", 0};
 const AppKey EdgeInstaller{"EdgeInstaller", T::Boolean, "", 1};
 // 0xFF000000 + 26: the system colour clHotLight; as int32 the pattern is negative.
@@ -44,7 +46,7 @@ const AppKey DynamicAppTitle{"DynamicAppTitle", T::Boolean, "", 0};
 
 std::span<const AppKey* const> all() {
   static const AppKey* const kAll[] = {
-      &ID, &Name, &DirName, &IndexHtml, &Theme, &WebviewArguments, &EdgeInstaller,
+      &ID, &Name, &DirName, &IndexHtml, &Theme, &PageFollowsTheme, &WebviewArguments, &EdgeInstaller,
       &InstallFormColor, &InstallIndicatorColor, &InstallIndicatorType, &Password,
       &AllowInstances, &AllowDebug, &AllowZoom, &AllowContextMenu, &Top, &Left, &Width, &Height,
       &MaxWidth, &MaxHeight, &MinWidth, &MinHeight, &WindowPosition, &WindowStyle, &WindowBorder,

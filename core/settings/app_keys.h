@@ -23,7 +23,7 @@ struct AppKey {
 
 namespace AppKeys {
 // Named rows, so readers write AppKeys::Width rather than a string and a default.
-extern const AppKey ID, Name, DirName, IndexHtml, Theme, WebviewArguments, EdgeInstaller,
+extern const AppKey ID, Name, DirName, IndexHtml, Theme, PageFollowsTheme, WebviewArguments, EdgeInstaller,
     InstallFormColor, InstallIndicatorColor, InstallIndicatorType, Password, AllowInstances,
     AllowDebug, AllowZoom, AllowContextMenu, Top, Left, Width, Height, MaxWidth, MaxHeight,
     MinWidth, MinHeight, WindowPosition, WindowStyle, WindowBorder, WindowState, WindowOrder,

@@ -3,9 +3,11 @@
 #include "core/archive/app_icon.h"
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
+#include "core/settings/app_keys.h"
 #include "core/shell/tray_tip.h"
 #include "runtime/linux/monitor_work_areas.h"
 #include "runtime/linux/ports/desktop_windows.h"
+#include "runtime/linux/ports/style_port.h"
 
 namespace lumarin {
 
@@ -28,6 +30,8 @@ void MainWindow::FormCreate() {
   const MainWindowSettings geometry = fitToScreen(readMainWindowSettings(settings), screenLimit(monitorWorkAreas()));
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  stylePainter().addWindow(GTK_WINDOW(window_));
+  stylePainter().setPageFollowsTheme(readAppBool(settings, AppKeys::PageFollowsTheme));
 
   BrowserFormFields fields = browserFormFields(*state_.AppArchive, settings, identity, state_.launch, state_.exePath);
   browserForm_ = std::make_unique<BrowserForm>(
@@ -35,6 +39,7 @@ void MainWindow::FormCreate() {
   content_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(window_), content_);
   gtk_box_pack_end(GTK_BOX(content_), browserForm_->widget(), TRUE, TRUE, 0);
+  stylePainter().addBrowserBox(GTK_CONTAINER(browserForm_->widget()));
 
   BrowserControl& browser = browserForm_->control();
   browserPort_ = std::make_unique<LinuxBrowserPort>(browser);
@@ -57,7 +62,7 @@ void MainWindow::FormCreate() {
   setup.bridge.AppDataDir = state_.AppDataDir;
   setup.bridge.system = &systemPort_;
   setup.bridge.registry = &registryPort_;
-  setup.bridge.styles = &stylePort_;
+  setup.bridge.styles = &programStyles();
   setup.bridge.dialogs = dialogPort_.get();
   setup.bridge.window = windowPort_.get();
   setup.bridge.menus = menuPort_.get();

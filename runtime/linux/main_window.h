@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/shell/app_shell.h"
-#include "core/styles/system_look_styles.h"
 #include "platform/linux/desktop_notifications.h"
 #include "platform/linux/file_system_port.h"
 #include "platform/linux/registry_port.h"
@@ -52,7 +51,6 @@ class MainWindow : private ShellHost {
   LinuxFileSystemPort filePort_;
   LinuxSystemPort systemPort_;
   LinuxRegistryPort registryPort_;
-  SystemLookStyles stylePort_;
   std::unique_ptr<LinuxDialogPort> dialogPort_;
   std::unique_ptr<LinuxWindowPort> windowPort_;
   std::unique_ptr<LinuxMenuPort> menuPort_;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "runtime/linux/ports/style_port.h"
 
 namespace lumarin {
 
@@ -30,6 +31,7 @@ ModalResult ShowMessageDialog(std::string_view text, MessageKind kind, std::vect
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  stylePainter().addWindow(GTK_WINDOW(dialog));
 
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
   gtk_container_set_border_width(GTK_CONTAINER(row), 16);

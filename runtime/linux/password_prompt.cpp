@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/security/app_password.h"
+#include "runtime/linux/ports/style_port.h"
 
 namespace lumarin {
 
@@ -91,6 +92,7 @@ ModalResult showPasswordPrompt(std::string_view caption, std::string password) {
   gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_DIALOG);
+  stylePainter().addWindow(GTK_WINDOW(dialog));
 
   // Client area 308 x 71 with the box at 24, 24, 257 wide.
   GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));

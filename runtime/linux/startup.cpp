@@ -6,6 +6,7 @@
 #include "core/startup/browser_environment.h"
 #include "runtime/linux/message_dialog.h"
 #include "runtime/linux/password_prompt.h"
+#include "runtime/linux/ports/style_port.h"
 
 namespace lumarin {
 
@@ -34,11 +35,10 @@ class LinuxStartupSteps : public StartupSteps {
 
 }  // namespace
 
-// App.Theme names a visual style of the Windows build; GTK windows keep the desktop's theme.
 StartupOutcome InitializeRuntime(StartupContext& context, int argc, char** argv) {
   if (argc > 1) context.arguments.assign(argv + 1, argv + argc);
   LinuxStartupSteps steps;
-  return runStartup(context, steps);
+  return runStartup(context, steps, &programStyles());
 }
 
 }  // namespace lumarin

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/styles/style_port.h"
-#include "core/styles/system_look_styles.h"
+#include "core/styles/palette_styles.h"
 #include "core/styles/theme_catalog.h"
 #include "tests/unit/bridge_test_support.h"
 
@@ -99,20 +99,27 @@ TEST(BridgeThemesStart, AppliesTheConfiguredThemeUnlessSystemLook) {
   EXPECT_EQ(styles.active, "Windows10 Dark");
 }
 
-TEST(BridgeThemesPort, SystemLookOnlyAnswersEveryCall) {
-  SystemLookStyles styles;
+// The shells' engine behind the functions: every listed style applies, each change paints once.
+TEST(BridgeThemesPort, PaletteStylesRoundTrips) {
+  struct Painter : StylePainter {
+    void paint(const StylePalette* palette) override { painted.push_back(palette); }
+    std::vector<const StylePalette*> painted;
+  } painter;
+  PaletteStyles styles(painter);
   BridgeContext context;
   context.styles = &styles;
   BridgeHarness h{context};
   EXPECT_EQ(h.call(80001), BridgeHarness::resolved(R"("Windows")"));
-  const std::pair<const char*, const char*> requests[] = {
-      {R"({"name": "Windows"})", "true"},
-      {R"({"name": "windows"})", "false"},  // selected, but the active name differs
-      {R"({"name": "Sky"})", "false"},      // listed, cannot be applied
-      {R"({"name": "Neon"})", "false"},     // not listed
-  };
-  for (const auto& [data, reply] : requests) EXPECT_EQ(h.call(80003, data), BridgeHarness::resolved(reply)) << data;
-  EXPECT_EQ(h.call(80001), BridgeHarness::resolved(R"("Windows")"));
+  for (const std::string& name : availableThemeNames()) {
+    EXPECT_EQ(h.call(80003, R"({"name": ")" + name + R"("})"), BridgeHarness::resolved("true")) << name;
+    EXPECT_EQ(h.call(80001), BridgeHarness::resolved('"' + name + '"'));
+  }
+  EXPECT_EQ(painter.painted.size(), 40u) << "each name a change from the one before";
+  EXPECT_EQ(painter.painted.back(), styles.palette());
+  EXPECT_NE(styles.palette(), nullptr);
+  EXPECT_EQ(h.call(80003, R"({"name": "windows"})"), BridgeHarness::resolved("false"));
+  EXPECT_EQ(styles.palette(), nullptr) << "letter case ignored for the choice: back to the system look";
+  EXPECT_EQ(painter.painted.back(), nullptr);
 }
 
 TEST(BridgeThemesPort, NoStylePortNoReply) {

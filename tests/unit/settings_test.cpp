@@ -483,6 +483,7 @@ const ExpectedRow kTable[] = {
     {"DirName", AppKeyType::String, ""},
     {"IndexHtml", AppKeyType::String, "index.html"},
     {"Theme", AppKeyType::String, "Windows"},
+    {"PageFollowsTheme", AppKeyType::Boolean, "0"},
     {"WebviewArguments", AppKeyType::String, ""},
     {"EdgeInstaller", AppKeyType::Boolean, "1"},
     {"InstallFormColor", AppKeyType::Colour, "0xFF00001A"},
