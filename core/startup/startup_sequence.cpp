@@ -6,6 +6,7 @@
 #include "core/ports/files.h"
 #include "core/settings/app_keys.h"
 #include "core/settings/load_settings.h"
+#include "core/startup/dev_mode.h"
 #include "core/startup/runtime_marker.h"
 #include "core/startup/startup_gates.h"
 #include "core/styles/theme_catalog.h"
@@ -16,12 +17,13 @@ StartupOutcome runStartup(StartupState& state, StartupSteps& steps, StylePort* s
   (void)runtimeMarker();  // links the marker the packer looks for into every runtime
   if (state.exePath.empty()) state.exePath = ports::executablePath();
   state.exeUtils = std::make_unique<ExeUtils>(state.exePath);
-  if (!state.exeUtils->ExeHasAttachedStub()) {
+  if (state.exeUtils->ExeHasAttachedStub()) {
+    state.AppArchive.emplace(openAttachedArchive(*state.exeUtils));
+  } else if (!openDevBuild(state)) {
     std::fprintf(stderr, "%s\n", GetLocalizedMessage(MsgInvalidApplication).c_str());
     steps.showErrorMessage(GetLocalizedMessage(MsgInvalidApplication));
     return StartupOutcome::End;
   }
-  state.AppArchive.emplace(openAttachedArchive(*state.exeUtils));
   LoadSettings(*state.AppArchive, state.AppSettings);
 
   state.identity = readAppIdentity(state.AppSettings);

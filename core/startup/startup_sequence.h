@@ -28,6 +28,9 @@ struct StartupState {
   AppIdentity identity;
   LaunchArgs launch;
   std::string AppDataDir;  // the per-user folder, ending with a separator
+  // Development mode (dev_mode.h): the folder of the packer's builds and the one open now.
+  std::string devBuildsFolder;
+  std::string devBuild;
 };
 
 enum class StartupOutcome { Run, End };

@@ -5,13 +5,14 @@
 #include "core/browser/main_window_settings.h"
 #include "core/settings/app_keys.h"
 #include "core/shell/tray_tip.h"
+#include "core/startup/dev_mode.h"
 #include "runtime/linux/monitor_work_areas.h"
 #include "runtime/linux/ports/desktop_windows.h"
 #include "runtime/linux/ports/style_port.h"
 
 namespace lumarin {
 
-MainWindow::MainWindow(const StartupContext& state)
+MainWindow::MainWindow(StartupContext& state)
     : state_(state), registryPort_(state.AppDataDir + "registry.sqlite") {
   FormCreate();
 }
@@ -103,7 +104,17 @@ void MainWindow::FormCreate() {
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
 }
 
-void MainWindow::show() { gtk_widget_show_all(window_); }
+void MainWindow::show() {
+  gtk_widget_show_all(window_);
+  // Development mode: a newer build of the app's folder loads the page again.
+  if (!state_.devBuildsFolder.empty() && !devBuildCheck_) devBuildCheck_ = g_timeout_add(250, onDevBuildCheck, this);
+}
+
+gboolean MainWindow::onDevBuildCheck(gpointer self) {
+  auto* form = static_cast<MainWindow*>(self);
+  if (form->browserPort_ && takeNewerDevBuild(form->state_)) form->browserPort_->Reload();
+  return G_SOURCE_CONTINUE;
+}
 
 gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   auto* form = static_cast<MainWindow*>(self);
@@ -135,6 +146,10 @@ void MainWindow::FormClose() {
   if (closeSource_) {
     g_source_remove(closeSource_);
     closeSource_ = 0;
+  }
+  if (devBuildCheck_) {
+    g_source_remove(devBuildCheck_);
+    devBuildCheck_ = 0;
   }
   notifications_.reset();
   shell_.reset();

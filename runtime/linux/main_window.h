@@ -22,7 +22,7 @@ namespace lumarin {
 
 class MainWindow : private ShellHost {
  public:
-  explicit MainWindow(const StartupContext& state);
+  explicit MainWindow(StartupContext& state);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow();
@@ -41,11 +41,13 @@ class MainWindow : private ShellHost {
 
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
+  static gboolean onDevBuildCheck(gpointer self);
 
-  const StartupContext& state_;
+  StartupContext& state_;  // the archive changes in development mode
   GtkWidget* window_ = nullptr;
   GtkWidget* content_ = nullptr;  // the menu bar, once there is one, above the browser form
   guint closeSource_ = 0;
+  guint devBuildCheck_ = 0;
   std::unique_ptr<BrowserForm> browserForm_;
   std::unique_ptr<LinuxBrowserPort> browserPort_;
   LinuxFileSystemPort filePort_;

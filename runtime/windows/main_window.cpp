@@ -8,18 +8,23 @@
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
 #include "core/shell/tray_tip.h"
+#include "core/styles/style_looks.h"
 #include "core/startup/app_identity.h"
+#include "core/startup/dev_mode.h"
 #include "core/startup/launch_args.h"
 #include "platform/windows/monitor_work_areas.h"
 #include "platform/windows/sys_utils.h"
 #include "platform/windows/rounded_corners.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/window_class.h"
+#include "runtime/windows/ports/style_port.h"
 #include "runtime/windows/window_styles.h"
 
 namespace lumarin {
 
 namespace {
+
+constexpr UINT_PTR kDevBuildCheckTimer = 1;
 
 constexpr wchar_t kClassName[] = L"LumarinMainWindow";
 
@@ -32,7 +37,7 @@ std::string lowerCase(std::string_view text) {
 
 }  // namespace
 
-MainWindow::MainWindow(const StartupContext& context) : context_(context) {
+MainWindow::MainWindow(StartupContext& context) : context_(context) {
   try {
     FormCreate();
   } catch (...) {
@@ -89,6 +94,8 @@ void MainWindow::FormCreate() {
   windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, limits_, geometry.border);
 
   menuPort_ = std::make_unique<WindowsMenuPort>(window_, trayTip(context_.exePath, lowerCase), shellMenuEvents(shell_));
+  stylePainter().addWindow(window_, [this](const StylePalette* palette) { restyle(palette); });
+  restyle(stylePainter().palette());
 
   ShellSetup setup;
   setup.fields = std::move(fields);
@@ -101,7 +108,7 @@ void MainWindow::FormCreate() {
   setup.bridge.registry = &registryPort_;
   setup.bridge.dialogs = &dialogPort_;
   setup.bridge.menus = menuPort_.get();
-  setup.bridge.styles = &stylePort_;
+  setup.bridge.styles = &programStyles();
   setup.bridge.screenLimit = [] { return screenLimit(monitorWorkAreas()); };
   shell_ = std::make_unique<AppShell>(std::move(setup), *browserPort_, static_cast<ShellHost&>(*this));
 
@@ -118,6 +125,8 @@ void MainWindow::show() {
   ShowWindow(window_, maximized_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   UpdateWindow(window_);
   SetForegroundWindow(window_);
+  // Development mode: a newer build of the app's folder loads the page again.
+  if (!context_.devBuildsFolder.empty()) SetTimer(window_, kDevBuildCheckTimer, 250, nullptr);
 }
 
 // After the current message has been handled, outside the browser's event.
@@ -127,12 +136,18 @@ void MainWindow::postClose() {
 
 // The bridge goes first (with the shell), then the browser form (which closes the web view).
 void MainWindow::FormClose() {
+  stylePainter().removeWindow(window_);
   notifications_.reset();
   shell_.reset();
   menuPort_.reset();
   windowPort_.reset();
   browserPort_.reset();
   browserForm_.reset();
+}
+
+// The menu bar and the browser's ground; the frame and the redraw are the painter's.
+void MainWindow::restyle(const StylePalette* palette) {
+  if (menuPort_) menuPort_->setPalette(palette);
 }
 
 void MainWindow::setWindowTitle(const std::string& title) {
@@ -179,8 +194,28 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (menuPort_ && menuPort_->onCommand(wParam, lParam)) return 0;
       break;
+    case WM_MEASUREITEM:
+      if (menuPort_ && menuPort_->onMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
+      break;
+    case WM_DRAWITEM:
+      if (menuPort_ && menuPort_->onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+      break;
+    case WM_ERASEBKGND:
+      if (const StylePalette* palette = stylePainter().palette()) {
+        RECT client;
+        GetClientRect(window_, &client);
+        HBRUSH ground = CreateSolidBrush(colourRef(palette->window));
+        FillRect(reinterpret_cast<HDC>(wParam), &client, ground);
+        DeleteObject(ground);
+        return 1;
+      }
+      break;
     case WM_CLOSE:
       if (shell_ && shell_->closeRequested()) DestroyWindow(window_);
+      return 0;
+    case WM_TIMER:
+      if (wParam != kDevBuildCheckTimer) break;
+      if (browserPort_ && takeNewerDevBuild(context_)) browserPort_->Reload();
       return 0;
     case WM_DESTROY:
       FormClose();

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/shell/app_shell.h"
-#include "core/styles/system_look_styles.h"
 #include "runtime/windows/ports/dialog_port.h"
 #include "runtime/windows/ports/notification_balloons.h"
 #include "platform/windows/registry_port.h"
@@ -24,7 +23,7 @@ namespace lumarin {
 
 class MainWindow : private ShellHost {
  public:
-  explicit MainWindow(const StartupContext& context);
+  explicit MainWindow(StartupContext& context);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -37,6 +36,7 @@ class MainWindow : private ShellHost {
   LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void FormCreate();
   void FormClose();
+  void restyle(const StylePalette* palette);
 
   // ShellHost
   void postClose() override;
@@ -44,7 +44,7 @@ class MainWindow : private ShellHost {
   void hideProgressBar() override;
   void startNewWindowProcess(const std::string& appId, const std::string& address) override;
 
-  const StartupContext& context_;
+  StartupContext& context_;  // the archive changes in development mode
   HWND window_ = nullptr;
   SizeLimits limits_;
   bool maximized_ = false;
@@ -59,7 +59,6 @@ class MainWindow : private ShellHost {
   WindowsFileSystemPort filePort_;
   WindowsRegistryPort registryPort_;
   WindowsDialogPort dialogPort_;
-  SystemLookStyles stylePort_;
 };
 
 // Runs the thread's message loop until WM_QUIT.

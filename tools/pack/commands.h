@@ -31,6 +31,13 @@ struct PackOptions {
   bool quiet = false;          // no progress or summary, even on a terminal
 };
 
+struct DevOptions {
+  std::string runtime;
+  std::string appDir;
+  std::optional<std::string> ini;
+  std::vector<std::pair<std::string, std::string>> sets;
+};
+
 struct DesktopEntryOptions {
   std::string app;
   std::optional<std::string> dataDir;  // default: $XDG_DATA_HOME, else ~/.local/share
@@ -47,6 +54,8 @@ void extractEntry(const std::string& exe, const std::string& name, const std::op
                   std::ostream& out);
 void inspectSettings(const std::string& exe, std::ostream& out);
 void desktopEntry(const DesktopEntryOptions& options, std::ostream& out);
+// Runs the app from its folder until the runtime ends; returns the runtime's exit code.
+int devApp(const DevOptions& options, std::ostream& messages);
 
 // True when the stream is the standard error of a terminal.
 bool messagesOnTerminal();

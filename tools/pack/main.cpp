@@ -53,9 +53,16 @@ constexpr std::string_view kDesktopEntryUsage =
     "  icon in DIR/icons/hicolor (DIR: $XDG_DATA_HOME, else ~/.local/share). The icon is the app's own\n"
     "  (pack --icon) unless --icon is given. --remove takes both away again.\n";
 
+constexpr std::string_view kDevUsage =
+    "usage: lumarin-pack dev --runtime EXE --app DIR [--ini FILE] [--set Key=Value]...\n"
+    "  Runs the app from its folder without packing it by hand: the runtime (one with no app\n"
+    "  attached) shows it with the same addresses, settings and bridge as a packed app, developer\n"
+    "  tools allowed, and loads the page again a moment after any file of the folder changes.\n"
+    "  Settings are checked as pack checks them. Ends when the app ends, with its exit code.\n";
+
 std::string overview() {
   std::string text = "usage: lumarin-pack COMMAND ...   (lumarin-pack COMMAND --help for one command)\n";
-  for (std::string_view usage : {kPackUsage, kListUsage, kExtractUsage, kInspectUsage, kDesktopEntryUsage})
+  for (std::string_view usage : {kPackUsage, kDevUsage, kListUsage, kExtractUsage, kInspectUsage, kDesktopEntryUsage})
     text += "  " + std::string(usage.substr(7, usage.find('\n') - 7)) + "\n";
   return text;
 }
@@ -112,6 +119,27 @@ lumarin::pack::PackOptions parsePack(const std::vector<std::string>& args) {
   return o;
 }
 
+lumarin::pack::DevOptions parseDev(const std::vector<std::string>& args) {
+  lumarin::pack::DevOptions o;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    if (flag != "--runtime" && flag != "--app" && flag != "--ini" && flag != "--set")
+      throw UsageError{flag.starts_with("-") ? "unknown option " + flag : "unexpected argument \"" + flag + "\"", kDevUsage};
+    if (i + 1 >= args.size()) throw UsageError{flag + " needs a value", kDevUsage};
+    const std::string& value = args[++i];
+    if (flag == "--runtime") o.runtime = value;
+    else if (flag == "--app") o.appDir = value;
+    else if (flag == "--ini") o.ini = value;
+    else {
+      auto eq = value.find('=');
+      if (eq == std::string::npos || eq == 0) throw UsageError{"--set wants Key=Value, not \"" + value + "\"", kDevUsage};
+      o.sets.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+    }
+  }
+  if (o.runtime.empty() || o.appDir.empty()) throw UsageError{"dev needs --runtime and --app", kDevUsage};
+  return o;
+}
+
 lumarin::pack::DesktopEntryOptions parseDesktopEntry(const std::vector<std::string>& args) {
   lumarin::pack::DesktopEntryOptions o;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -144,7 +172,7 @@ int run(const std::vector<std::string>& args) {
     if (args.empty()) throw UsageError{"no command", {}};
     const std::string& command = args[0];
     const std::map<std::string_view, std::string_view> usages = {
-        {"pack", kPackUsage}, {"list", kListUsage}, {"extract", kExtractUsage},
+        {"pack", kPackUsage}, {"dev", kDevUsage}, {"list", kListUsage}, {"extract", kExtractUsage},
         {"inspect", kInspectUsage}, {"desktop-entry", kDesktopEntryUsage}};
     if (isHelp(command) || command == "help") {
       auto one = args.size() > 1 ? usages.find(args[1]) : usages.end();
@@ -162,6 +190,8 @@ int run(const std::vector<std::string>& args) {
     }
     if (command == "pack") {
       packApp(parsePack(args), std::cerr);
+    } else if (command == "dev") {
+      return devApp(parseDev(args), std::cerr);
     } else if (command == "list") {
       if (args.size() != 2) throw UsageError{"list takes one file", kListUsage};
       listArchive(args[1], std::cout);
