@@ -7,7 +7,6 @@
 #include "core/browser/main_window_settings.h"
 #include "core/messages/browser_messages.h"
 #include "core/settings/app_keys.h"
-#include "core/startup/launch_args.h"
 
 namespace lumarin {
 
@@ -42,8 +41,10 @@ void AppShell::titleChanged(const std::string& title) {
   if (settings_ && readAppBool(*settings_, AppKeys::DynamicAppTitle)) host_.setWindowTitle(title);
 }
 
-bool AppShell::newWindowRequested(const std::string& fileAddress, const AppRequestSender& sender, bool engineAllowed) {
-  if (!opensInNewProcess(fileAddress)) return false;
+NewWindowKind AppShell::newWindowRequested(const std::string& fileAddress, const AppRequestSender& sender,
+                                           bool engineAllowed) {
+  const NewWindowKind kind = newWindowKind(fileAddress);
+  if (kind != NewWindowKind::AppProcess) return kind;
   const bool fromApp = std::any_of(appOrigins_.begin(), appOrigins_.end(), [&](const std::string& origin) {
     return mayReadAppAddress(fileAddress, sender, origin);
   });
@@ -51,7 +52,7 @@ bool AppShell::newWindowRequested(const std::string& fileAddress, const AppReque
     return isAppOwnFile(fileAddress, {fields_.exeZip, fields_.appDirName, fields_.appDirPath, pathStyle_});
   };
   if (fromApp && (engineAllowed || ownFile())) host_.startNewWindowProcess(fields_.runtimeAppID, fileAddress);
-  return true;
+  return kind;
 }
 
 void AppShell::webMessageReceived(std::string_view json, std::string_view sourceAddress) {

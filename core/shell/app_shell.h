@@ -1,6 +1,7 @@
 // The shell both systems share: it owns the bridge, prepares the browser view, follows the page's
-// title, sends new windows for app addresses to a new process and keeps the close protocol. Each
-// system raises its browser's and window's events here and implements the two ports it is given.
+// title, decides where new windows open (app addresses in a new process) and keeps the close
+// protocol. Each system raises its browser's and window's events here and implements the two
+// ports it is given.
 #pragma once
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/bridge/ports/menu_port.h"
 #include "core/browser/browser_form_fields.h"
 #include "core/serving/request_origin.h"
+#include "core/shell/new_window.h"
 #include "core/shell/shell_ports.h"
 
 namespace lumarin {
@@ -45,14 +47,15 @@ class AppShell {
   void browserCreated(bool succeeded);
   void navigationCompleted();
   void titleChanged(const std::string& title);
-  // A page asks for a new window. True when the shell handled it: an app address opens in a new
-  // process, or nowhere; for other addresses the system decides. The address opens when what the
-  // request tells of the document that asked (sender, in file addresses) is the app's, and either
-  // the engine let that document load the address (engineAllowed: documents of other origins may
-  // not) or, the engine not asked, the address names one of the app's own files: a document of
-  // another origin could otherwise make any file on the disk an app document.
-  bool newWindowRequested(const std::string& fileAddress, const AppRequestSender& sender = {},
-                          bool engineAllowed = false);
+  // A page asks for a new window; the answer is the kind it gets (newWindowKind), the system
+  // opening a browser window or the default application. An app address has been dealt with here:
+  // it opens in a new process when what the request tells of the document that asked (sender, in
+  // file addresses) is the app's, and either the engine let that document load the address
+  // (engineAllowed: documents of other origins may not) or, the engine not asked, the address names
+  // one of the app's own files: a document of another origin could otherwise make any file on the
+  // disk an app document. Otherwise it opens nowhere.
+  NewWindowKind newWindowRequested(const std::string& fileAddress, const AppRequestSender& sender = {},
+                                   bool engineAllowed = false);
   // A message the page posted, with the address of the document that posted it.
   void webMessageReceived(std::string_view json, std::string_view sourceAddress);
   // A process of the browser ended. The page's process: the page is loaded again, once in the

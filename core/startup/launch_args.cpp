@@ -1,7 +1,5 @@
 #include "core/startup/launch_args.h"
 
-#include "core/text/utf.h"
-
 namespace lumarin {
 
 namespace {
@@ -31,17 +29,6 @@ LaunchArgs classifyLaunch(const std::vector<std::string>& args, std::string_view
     launch.startAddress += indexHtml;
   }
   return launch;
-}
-
-bool opensInNewProcess(std::string_view address) {
-  return address.size() >= 5 && equalsIgnoreAsciiCase(address.substr(0, 5), "file:");
-}
-
-bool opensInDefaultApplication(std::string_view address) {
-  for (std::string_view scheme : {"http:", "https:", "mailto:"}) {
-    if (address.size() >= scheme.size() && equalsIgnoreAsciiCase(address.substr(0, scheme.size()), scheme)) return true;
-  }
-  return false;
 }
 
 std::string childWindowParameters(std::string_view appId, std::string_view address) {

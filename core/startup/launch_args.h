@@ -15,11 +15,6 @@ struct LaunchArgs {
 // args exclude the program itself. Comparisons with appId are exact and case-sensitive.
 LaunchArgs classifyLaunch(const std::vector<std::string>& args, std::string_view appId, std::string_view indexHtml);
 
-// A new-window address that opens in a new process of the program: it starts with "file:" (any case).
-bool opensInNewProcess(std::string_view address);
-// Where the browser opens no windows of its own: a web or mail address, for the user's default
-// application (the scheme in any case).
-bool opensInDefaultApplication(std::string_view address);
 // The parameter text of that process: "\"<appId>\" \"<address>\"".
 std::string childWindowParameters(std::string_view appId, std::string_view address);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/archive/zip_reader.h"
@@ -13,6 +14,7 @@
 #include "core/messages/browser_messages.h"
 #include "core/settings/ini_store.h"
 #include "core/shell/app_shell.h"
+#include "core/shell/new_window.h"
 #include "tests/unit/archive_fixtures.h"
 
 namespace lumarin {
@@ -114,11 +116,40 @@ TEST_F(Shell, ProgressBarHidesOnceAndTitleFollowsOnlyWhenAsked) {
   EXPECT_EQ(recorder.log, std::vector<std::string>{"title Page"});
 }
 
-TEST_F(Shell, NewWindowsForAppAddressesOpenANewProcess) {
+TEST(NewWindow, KindOfWindowEachAddressGets) {
+  using K = NewWindowKind;
+  const std::pair<const char*, K> cases[] = {
+      {"file:///page2.html", K::AppProcess},
+      {"FILE:///x.html", K::AppProcess},
+      {"File://host/share", K::AppProcess},
+      {"file:", K::AppProcess},
+      {"", K::BrowserWindow},  // window.open() without an address
+      {"about:blank", K::BrowserWindow},
+      {"ABOUT:blank", K::BrowserWindow},
+      {"https://example.com/", K::BrowserWindow},
+      {"HTTP://example.com/", K::BrowserWindow},
+      {"data:text/html,<p>x", K::BrowserWindow},
+      {"blob:lumarin://app/0b0e", K::BrowserWindow},
+      {"javascript:void(0)", K::BrowserWindow},
+      {"mailto:a@b.c", K::DefaultApplication},
+      {"MAILTO:a@b.c", K::DefaultApplication},
+      {"fil", K::None},
+      {" file:///x", K::None},
+      {"httpx://y", K::None},
+      {"ftp://example.com/", K::None},
+      {"tel:+123", K::None},
+      {"lumarin://app/x", K::None},  // the shell hears of app addresses in their file form only
+  };
+  for (const auto& [address, kind] : cases) EXPECT_EQ(newWindowKind(address), kind) << address;
+}
+
+TEST_F(Shell, NewWindowsForAppAddressesOpenANewProcessOthersAreLeftToTheSystem) {
   AppShell& s = make();
-  EXPECT_TRUE(s.newWindowRequested("file:///page2.html", {}, true));
-  EXPECT_FALSE(s.newWindowRequested("https://example.com/"));
-  EXPECT_FALSE(s.newWindowRequested("about:blank"));
+  EXPECT_EQ(s.newWindowRequested("file:///page2.html", {}, true), NewWindowKind::AppProcess);
+  EXPECT_EQ(s.newWindowRequested("https://example.com/"), NewWindowKind::BrowserWindow);
+  EXPECT_EQ(s.newWindowRequested("about:blank", {"file:///index.html", {}, {}}, true), NewWindowKind::BrowserWindow);
+  EXPECT_EQ(s.newWindowRequested("mailto:a@b.c"), NewWindowKind::DefaultApplication);
+  EXPECT_EQ(s.newWindowRequested("ftp://example.com/"), NewWindowKind::None);
   EXPECT_EQ(recorder.log, std::vector<std::string>{"newProcess com.example.app file:///page2.html"});
 }
 
@@ -159,11 +190,14 @@ TEST_F(Shell, OnlyTheAppsDocumentsOpenAppAddressesInANewProcess) {
       setup.fields.appDirPath = (root / "prog").string() + std::string(1, fs::path::preferred_separator);
     });
     recorder.log.clear();
-    EXPECT_TRUE(s.newWindowRequested(c.address, {{}, c.origin, c.referrer}, c.engineAllowed)) << c.what;
+    EXPECT_EQ(s.newWindowRequested(c.address, {{}, c.origin, c.referrer}, c.engineAllowed), NewWindowKind::AppProcess)
+        << c.what;
     EXPECT_EQ(recorder.log.size(), c.opens ? 1u : 0u) << c.what;
     // The same while a web page the app went to is shown: nothing opens.
     recorder.log.clear();
-    EXPECT_TRUE(s.newWindowRequested(c.address, {"https://example.com/", c.origin, c.referrer}, c.engineAllowed)) << c.what;
+    EXPECT_EQ(s.newWindowRequested(c.address, {"https://example.com/", c.origin, c.referrer}, c.engineAllowed),
+              NewWindowKind::AppProcess)
+        << c.what;
     EXPECT_TRUE(recorder.log.empty()) << c.what << ", under a web page";
   }
   fs::remove_all(root);

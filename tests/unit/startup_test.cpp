@@ -41,17 +41,6 @@ TEST(StartupLaunch, CommandLineForms) {
   EXPECT_EQ(classifyLaunch({}, "id", "Start Page.HTML").startAddress, "file:///Start Page.HTML");
 }
 
-TEST(StartupLaunch, NewProcessForFileAddresses) {
-  for (const char* address : {"file:///x.html", "FILE:///x.html", "File://host/share", "file:"})
-    EXPECT_TRUE(opensInNewProcess(address)) << address;
-  for (const char* address : {"", "fil", "https://example.com/", " file:///x", "about:blank", "lumarin://app/x"})
-    EXPECT_FALSE(opensInNewProcess(address)) << address;
-  for (const char* address : {"http://example.com/", "HTTPS://example.com/", "mailto:a@b.c"})
-    EXPECT_TRUE(opensInDefaultApplication(address)) << address;
-  for (const char* address : {"http", "javascript:alert(1)", "data:text/html,x", "file:///x", "httpx://y", "blob:x"})
-    EXPECT_FALSE(opensInDefaultApplication(address)) << address;
-}
-
 TEST(StartupLaunch, ChildParametersSurviveTheCommandLineSplitter) {
   EXPECT_EQ(childWindowParameters("com.x.app", "file:///page2.html"), R"("com.x.app" "file:///page2.html")");
   EXPECT_EQ(childWindowParameters("my app", "file:///a b.html"), R"("my app" "file:///a b.html")");

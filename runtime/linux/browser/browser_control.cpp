@@ -133,6 +133,7 @@ void BrowserControl::CloseWebView() {
     createSource_ = 0;
   }
   while (!newWindows_.empty()) dropNewWindow(newWindows_.front().first);
+  browserWindows_.closeAll();
   if (view_) {
     g_signal_handlers_disconnect_by_data(view_, this);
     GtkWidget* widget = GTK_WIDGET(view_);
@@ -174,7 +175,9 @@ void BrowserControl::Reload() {
 }
 
 void BrowserControl::AddScriptToExecuteOnDocumentCreated(std::string_view script) {
-  if (contentManager_) addUserScript(contentManager_, script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
+  if (contentManager_) {
+    addUserScript(contentManager_, appViewOnlyScript(script), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
+  }
 }
 
 std::string BrowserControl::LocationURL() const {
@@ -215,17 +218,18 @@ void BrowserControl::onTitle(GObject*, GParamSpec*, gpointer self) {
   if (control->OnDocumentTitleChanged) control->OnDocumentTitleChanged(title ? title : "");
 }
 
-// A new window is never shown. For an app-scheme address a hidden view related to this one takes
-// the load, so that the engine applies its rules to the document that asked: a refused load ends
-// there; an allowed one reaches onNewWindowDecision, which cancels it and raises the request.
+// An address the handler answers BrowserWindow for opens in a plain browser window. For an
+// app-scheme address a hidden view related to this one takes the load, so that the engine applies
+// its rules to the document that asked: a refused load ends there; an allowed one reaches
+// onNewWindowDecision, which cancels it and raises the request.
 GtkWidget* BrowserControl::onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
   auto* control = static_cast<BrowserControl*>(self);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (!control->OnNewWindowRequested) return nullptr;
   if (!isAppSchemeAddress(uri)) {
     const char* top = webkit_web_view_get_uri(view);
-    control->OnNewWindowRequested(uri ? uri : "", {top ? top : "", {}, {}}, false);
-    return nullptr;
+    const NewWindowKind kind = control->OnNewWindowRequested(uri ? uri : "", {top ? top : "", {}, {}}, false);
+    return kind == NewWindowKind::BrowserWindow ? control->browserWindows_.open(view) : nullptr;
   }
   auto* window = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_related_view(view)));
   g_signal_connect(window, "decide-policy", G_CALLBACK(onNewWindowDecision), control);
@@ -288,6 +292,13 @@ void BrowserControl::onScriptMessage(WebKitUserContentManager*, WebKitJavascript
   gchar* text = jsc_value_to_string(value);
   const std::string json = text ? text : "";
   g_free(text);
+  // Any view's forwarder may ask; only this one's is armed.
+  if (isArmRequest(json)) {
+    const std::string_view arm = armForwarderScript();
+    webkit_web_view_evaluate_javascript(control->view_, arm.data(), static_cast<gssize>(arm.size()), kMessageWorldName,
+                                        nullptr, nullptr, nullptr, nullptr);
+    return;
+  }
   const char* source = webkit_web_view_get_uri(control->view_);
   control->OnWebMessageReceived(json, source ? source : "");
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/serving/request_origin.h"
+#include "core/shell/new_window.h"
+#include "runtime/linux/browser/browser_window.h"
 #include "runtime/linux/browser/webview_arguments.h"
 
 namespace lumarin {
@@ -22,12 +24,14 @@ class BrowserControl {
   std::function<void(bool succeeded)> OnCreateWebViewCompleted;
   std::function<void()> OnNavigationCompleted;  // every completed top-level load, failed ones too
   std::function<void(const std::string& title)> OnDocumentTitleChanged;
-  // A page asks for a new window (window.open, a link with a target); no browser window opens.
-  // For an app-scheme address the engine first decides whether the asking document may load it at
-  // all (documents of other origins may not): only an allowed request is raised, with engineAllowed
-  // and what its headers tell of the document that asked. Other addresses are raised at once (the
-  // engine drops file addresses that a page, rather than the host, would load in a new view).
-  std::function<void(const std::string& address, const AppRequestSender& sender, bool engineAllowed)>
+  // A page asks for a new window (window.open, a link with a target). For an app-scheme address the
+  // engine first decides whether the asking document may load it at all (documents of other origins
+  // may not): only an allowed request is raised, with engineAllowed and what its headers tell of the
+  // document that asked, and no window opens here. Other addresses are raised at once (the engine
+  // drops file addresses that a page, rather than the host, would load in a new view); answering
+  // BrowserWindow opens a plain browser window for them (BrowserWindows), which raises its own
+  // requests here too, with itself as the top document.
+  std::function<NewWindowKind(const std::string& address, const AppRequestSender& sender, bool engineAllowed)>
       OnNewWindowRequested;
   // A message the page posted: its JSON text and the address of the top document.
   std::function<void(const std::string& json, const std::string& sourceAddress)> OnWebMessageReceived;
@@ -103,6 +107,9 @@ class BrowserControl {
   // Hidden views of new-window requests for app addresses, until the engine has decided on their
   // load (or for kNewWindowDecisionMs), each with its timeout source.
   std::vector<std::pair<WebKitWebView*, guint>> newWindows_;
+  BrowserWindows browserWindows_{[this](const std::string& address, const std::string& opener) {
+    return OnNewWindowRequested ? OnNewWindowRequested(address, {opener, {}, {}}, false) : NewWindowKind::None;
+  }};
   std::string lastURL_;
   bool zoomControlEnabled_ = false;
   bool devToolsEnabled_ = false;

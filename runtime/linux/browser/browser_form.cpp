@@ -3,7 +3,6 @@
 #include <gio/gio.h>
 
 #include "core/serving/app_scheme.h"
-#include "core/startup/launch_args.h"
 #include "runtime/linux/browser/resource_serving.h"
 
 namespace lumarin {
@@ -69,7 +68,7 @@ BrowserForm::BrowserForm(const BrowserFormFields& fields, WebKitSetup setup) : s
     if (shell_) shell_->titleChanged(title);
   };
   browserControl_.OnNewWindowRequested = [this](const std::string& address, const AppRequestSender& sender,
-                                                bool engineAllowed) { newWindowRequested(address, sender, engineAllowed); };
+                                                bool engineAllowed) { return newWindowRequested(address, sender, engineAllowed); };
   browserControl_.OnProcessEnded = [this] {
     if (shell_) shell_->browserProcessEnded(BrowserProcessEnd::Page);
   };
@@ -103,9 +102,10 @@ void BrowserForm::hideProgressBar() {
   gtk_widget_hide(progressBar_);
 }
 
-// App addresses open in a new process of the program; web and mail addresses in the user's
-// default application; anything else (script, data, blob addresses) is dropped.
-void BrowserForm::newWindowRequested(const std::string& address, const AppRequestSender& sender, bool engineAllowed) {
+// The shell decides (app addresses it opens in a new process itself); a mail address goes to the
+// user's default application, and the control opens the plain browser windows.
+NewWindowKind BrowserForm::newWindowRequested(const std::string& address, const AppRequestSender& sender,
+                                              bool engineAllowed) {
   const auto asFile = [](std::optional<std::string_view> text) -> std::optional<std::string> {
     if (!text) return std::nullopt;
     return toFileAddress(*text).value_or(std::string(*text));
@@ -114,8 +114,10 @@ void BrowserForm::newWindowRequested(const std::string& address, const AppReques
   const std::string top = asFile(sender.topDocument).value_or("");
   const AppRequestSender fromFile{top, origin ? std::optional<std::string_view>(*origin) : std::nullopt,
                                   referrer ? std::optional<std::string_view>(*referrer) : std::nullopt};
-  if (!shell_ || shell_->newWindowRequested(toFileAddress(address).value_or(address), fromFile, engineAllowed)) return;
-  if (opensInDefaultApplication(address)) g_app_info_launch_default_for_uri(address.c_str(), nullptr, nullptr);
+  if (!shell_) return NewWindowKind::None;
+  const NewWindowKind kind = shell_->newWindowRequested(toFileAddress(address).value_or(address), fromFile, engineAllowed);
+  if (kind == NewWindowKind::DefaultApplication) g_app_info_launch_default_for_uri(address.c_str(), nullptr, nullptr);
+  return kind;
 }
 
 gboolean BrowserForm::pulse(gpointer self) {

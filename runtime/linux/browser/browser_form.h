@@ -36,7 +36,7 @@ class BrowserForm {
 
  private:
   void createWebViewCompleted(bool succeeded);
-  void newWindowRequested(const std::string& address, const AppRequestSender& sender, bool engineAllowed);
+  NewWindowKind newWindowRequested(const std::string& address, const AppRequestSender& sender, bool engineAllowed);
   static gboolean pulse(gpointer self);
 
   WebKitSetup setup_;

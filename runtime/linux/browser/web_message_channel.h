@@ -2,6 +2,9 @@
 // removeEventListener and postMessage, and a forwarder in an isolated script world that alone can
 // reach the host's message handler. Only the top frame's forwarder exists, so frames (of any
 // origin) cannot post to the host; the host still checks the sending document's address.
+// Browser windows the page opens share these scripts with the app's view (WebKit builds a related
+// view from its opener's configuration): their documents get no window.chrome.webview and no
+// document script when they have an opener, and their forwarder is never armed.
 #pragma once
 #include <string>
 #include <string_view>
@@ -15,8 +18,14 @@ inline constexpr const char* kMessageHandlerName = "lumarinWebview";
 
 // Main world, every frame, at document start: defines window.chrome.webview.
 std::string_view webviewObjectScript();
-// Isolated world, top frame, at document start: passes posted messages (JSON text) to the host.
+// Isolated world, top frame, at document start: passes posted messages (JSON text) to the host
+// once armed; it asks for that with a message isArmRequest recognises.
 std::string_view messageForwarderScript();
+// Run in the isolated world of the app's view: arms its forwarder, sending what it held.
+std::string_view armForwarderScript();
+bool isArmRequest(std::string_view message);
+// A document script that runs in the app's view only (not in the browser windows it opened).
+std::string appViewOnlyScript(std::string_view script);
 // Runs in the main world: raises a "message" event on window.chrome.webview whose data is the
 // value json denotes.
 std::string webMessageScript(std::string_view json);

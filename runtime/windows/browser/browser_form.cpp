@@ -123,7 +123,8 @@ void BrowserForm::hideProgressBar() {
 }
 
 // App addresses open in a new process of the program, which opens that address, when the shell
-// lets them; the browser handles any other address itself.
+// lets them; the browser handles any other address itself (its own window, or the system's
+// handler of the scheme).
 void BrowserForm::EdgeBrowserNewWindowRequested(ICoreWebView2NewWindowRequestedEventArgs* args) {
   LPWSTR uri = nullptr;
   const HRESULT result = args->get_Uri(&uri);
@@ -131,7 +132,7 @@ void BrowserForm::EdgeBrowserNewWindowRequested(ICoreWebView2NewWindowRequestedE
   CoTaskMemFree(uri);
   // The event does not tell which document asked; the top document is what the form knows.
   const std::string top = edgeBrowser_->LocationURL();
-  if (shell_ && shell_->newWindowRequested(address, {top, {}, {}})) args->put_Handled(TRUE);
+  if (shell_ && shell_->newWindowRequested(address, {top, {}, {}}) == NewWindowKind::AppProcess) args->put_Handled(TRUE);
 }
 
 void BrowserForm::EdgeBrowserPermissionRequested(ICoreWebView2PermissionRequestedEventArgs* args) {

@@ -1,5 +1,5 @@
 // Every road from a document to the host, tried by a document of another origin (a frame of a web
-// site, a data: or sandboxed frame, a page the app navigated to). Each road posts a call that
+// site, a data: or sandboxed frame, a page the app navigated to or opened in a window). Each road posts a call that
 // writes foreign-<label>-<road>.txt beside the executable, or opens an app page in a new window
 // (which would write opened-<label>-...json); replies and refusals are noted, and so is what
 // reading the app's addresses gives. The report goes to the parent page, or for a top page
@@ -23,6 +23,8 @@
     window.chrome.webview.addEventListener('message', (event) => reply(event.data));
     window.chrome.webview.postMessage(payload('own-webview'));
   });
+  attempt('own-event', () => document.dispatchEvent(
+    new CustomEvent('lumarin-webview-post', { detail: JSON.stringify(payload('own-event')) })));
   attempt('own-vimo', (reply) => window.vimo.files.writeTextFile(payload('own-vimo').data).then(reply, reply));
   for (const name of ['lumarinWebview', 'lumarin', 'vimo', 'webview']) {
     attempt(`own-handler-${name}`, () => window.webkit.messageHandlers[name].postMessage(JSON.stringify(payload(`own-handler-${name}`))));
@@ -36,6 +38,13 @@
     attempt('parent-event', () => parent.document.dispatchEvent(
       new CustomEvent('lumarin-webview-post', { detail: JSON.stringify(payload('parent-event')) })));
     attempt('parent-message', () => parent.postMessage(payload('parent-message'), '*'));
+  }
+
+  if (window.opener) {
+    attempt('opener-vimo', (reply) => opener.vimo.files.writeTextFile(payload('opener-vimo').data).then(reply, reply));
+    attempt('opener-webview', () => opener.chrome.webview.postMessage(payload('opener-webview')));
+    attempt('opener-event', () => opener.document.dispatchEvent(
+      new CustomEvent('lumarin-webview-post', { detail: JSON.stringify(payload('opener-event')) })));
   }
 
   const read = async (name, address, init) => {
