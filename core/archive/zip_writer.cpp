@@ -2,11 +2,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 
 #include "core/archive/pkware_cipher.h"
 #include "core/archive/zip_format.h"
+#include "core/text/utf.h"
 
 namespace lumarin {
 
@@ -16,6 +18,23 @@ namespace {
 
 constexpr std::uint16_t kVersion = 20;
 constexpr std::uint16_t kFlags = kFlagEncrypted | kFlagDataDescriptor;
+
+bool isAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Names beyond ASCII carry the UTF-8 flag, which tells readers not to take them as code page 437.
+std::uint16_t flagsFor(std::string_view name) { return isAscii(name) ? kFlags : kFlags | kFlagUtf8; }
+
+// Info-ZIP takes the name of an entry made on MS-DOS in that system's code page whatever the flag
+// says, so entries named beyond ASCII are made on Unix (host 3), with the modes a Unix zip gives
+// beside the MS-DOS attribute.
+std::uint16_t madeBy(std::string_view name) { return isAscii(name) ? kVersion : (3 << 8) | kVersion; }
+std::uint32_t externalAttributes(std::string_view name, bool folder) {
+  const std::uint32_t dos = folder ? 0x10 : 0x20;  // MS-DOS directory / archive attribute
+  if (isAscii(name)) return dos;
+  return (folder ? 040755u : 0100644u) << 16 | dos;
+}
 constexpr std::uint64_t kLimit = 0xFFFFFFFFull;
 
 void put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
@@ -40,11 +59,12 @@ DosDateTime DosDateTime::from(int year, int month, int day, int hour, int minute
 std::optional<std::string> entryNameProblem(std::string_view name) {
   if (name.empty()) return "the name is empty";
   if (name.size() > 0xFFFF) return "the name is longer than 65535 bytes";
+  if (!isValidUtf8(name)) return "the name is not valid UTF-8";
   if (name.front() == '/') return "the name starts with \"/\"";
   if (name.find("//") != std::string_view::npos) return "the name has an empty folder step";
-  for (char c : name) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u > 0x7E) return "the name has a character outside printable ASCII";
+  for (std::size_t pos = 0; pos < name.size();) {
+    const char32_t c = nextCodePoint(name, pos);
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return "the name has a control character";
     if (c == '\\') return "the name contains \"\\\"";
   }
   return std::nullopt;
@@ -86,7 +106,7 @@ void ZipWriter::addEntry(std::string_view name, std::span<const std::uint8_t> da
   std::vector<std::uint8_t> header;
   put32(header, kLocalHeaderSig);
   put16(header, kVersion);
-  put16(header, kFlags);
+  put16(header, flagsFor(name));
   put16(header, kMethodStored);
   put16(header, stamp.time);
   put16(header, stamp.date);
@@ -123,9 +143,9 @@ void ZipWriter::finish() {
   std::vector<std::uint8_t> dir;
   for (const Record& r : records_) {
     put32(dir, kCentralHeaderSig);
-    put16(dir, kVersion);  // made by: MS-DOS, 2.0
+    put16(dir, madeBy(r.name));  // made by: MS-DOS (or Unix), 2.0
     put16(dir, kVersion);
-    put16(dir, kFlags);
+    put16(dir, flagsFor(r.name));
     put16(dir, kMethodStored);
     put16(dir, r.stamp.time);
     put16(dir, r.stamp.date);
@@ -137,7 +157,7 @@ void ZipWriter::finish() {
     put16(dir, 0);  // comment
     put16(dir, 0);  // disk
     put16(dir, 0);  // internal attributes
-    put32(dir, r.folder ? 0x10 : 0x20);  // MS-DOS directory / archive attribute
+    put32(dir, externalAttributes(r.name, r.folder));
     put32(dir, r.offset);
     putName(dir, r.name);
   }

@@ -1,5 +1,6 @@
 // Writes archives the way the packer attaches them: every entry stored, traditionally encrypted,
-// flags 0x0009, version 20, CRC-32 and sizes in the local header, no data descriptor, no extra field.
+// flags 0x0009, version 20, CRC-32 and sizes in the local header, no data descriptor, no extra
+// field. A name beyond ASCII is stored in UTF-8 with flag 0x0800, its entry made on Unix.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -19,8 +20,8 @@ struct DosDateTime {
   static DosDateTime from(int year, int month, int day, int hour, int minute, int second);
 };
 
-// Why name cannot be stored as an entry name (printable ASCII without "\", at most 65535 bytes,
-// no empty folder step, no leading "/"), or nullopt when it can.
+// Why name cannot be stored as an entry name (valid UTF-8 without control characters or "\", at
+// most 65535 bytes, no empty folder step, no leading "/"), or nullopt when it can.
 std::optional<std::string> entryNameProblem(std::string_view name);
 
 class ZipWriter {

@@ -1,6 +1,10 @@
 // The packer's entry layout, byte for byte, and names it refuses.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "core/archive/pkware_cipher.h"
 #include "core/archive/placed_copy.h"
 #include "core/archive/zip_format.h"
@@ -45,14 +49,59 @@ TEST(ArchiveWriter, LocalAndCentralHeadersAsThePackerWritesThem) {
 }
 
 TEST(ArchiveWriter, RefusesNamesThatCannotBeStored) {
-  for (std::string name : {std::string(""), std::string("/abs"), std::string("a\\b"), std::string("caf\xC3\xA9"),
-                           std::string("a//b"), std::string("tab\there"), std::string(70000, 'x')}) {
+  const std::pair<std::string, const char*> refused[] = {
+      {"", "empty"},
+      {"/abs", "starts with"},
+      {"a\\b", "\\"},
+      {"a//b", "empty folder step"},
+      {"tab\there", "control character"},
+      {"del\x7F", "control character"},
+      {"next\xC2\x85line", "control character"},  // U+0085, a C1 control
+      {"caf\xE9", "not valid UTF-8"},             // Latin-1
+      {"cut\xE6\x97", "not valid UTF-8"},
+      {"over\xC0\xAFlong", "not valid UTF-8"},
+      {"half\xED\xA0\x80", "not valid UTF-8"},  // a UTF-16 surrogate
+      {std::string(70000, 'x'), "65535"},
+  };
+  for (const auto& [name, why] : refused) {
+    const std::optional<std::string> problem = entryNameProblem(name);
+    ASSERT_TRUE(problem) << name.substr(0, 20);
+    EXPECT_NE(problem->find(why), std::string::npos) << *problem;
     VectorSink sink;
     ZipWriter writer(sink, "pw");
     EXPECT_THROW(writer.addFile(name, {}), ArchiveError) << name.substr(0, 20);
     EXPECT_TRUE(sink.data.empty());
   }
-  EXPECT_EQ(entryNameProblem("app/My File (1).txt"), std::nullopt);
+  for (const char* name : {"app/My File (1).txt", "app/caf\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC/\xF0\x9F\x98\x80.txt", "app/\xC2\xA0nbsp"})
+    EXPECT_EQ(entryNameProblem(name), std::nullopt) << name;
+}
+
+// A name beyond ASCII is stored as its UTF-8 bytes with general purpose bit 11, in the local header
+// and the directory, its entry made on Unix (Info-ZIP ignores the flag for MS-DOS entries); ASCII
+// names keep the flags and host they always had.
+TEST(ArchiveWriter, NamesBeyondAsciiCarryTheUtf8Flag) {
+  const std::string name = "app/caf\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC.txt";
+  Bytes data = packerArchive({{"app/a.txt", "a"}, {name, "beyond"}}, "pw");
+  const std::uint8_t* second = data.data() + 30 + 9 + 12 + 1;
+  ASSERT_EQ(u32(second), kLocalHeaderSig);
+  EXPECT_EQ(u16(data.data() + 6), 0x0009);
+  EXPECT_EQ(u16(second + 6), 0x0809);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(second + 30), u16(second + 26)), name);
+  ZipArchive zip = ZipArchive::open(data);
+  ASSERT_EQ(zip.entries().size(), 2u);
+  EXPECT_EQ(zip.entries()[0].flags, 0x0009);  // the directory's flags
+  EXPECT_EQ(zip.entries()[1].flags, 0x0809);
+  EXPECT_EQ(zip.entries()[1].name, name);
+  const std::uint8_t* directory = data.data() + data.size() - 22 - 2 * 46 - 9 - name.size();
+  ASSERT_EQ(u32(directory), kCentralHeaderSig);
+  EXPECT_EQ(u16(directory + 4), 20);  // made by MS-DOS
+  EXPECT_EQ(u32(directory + 38), 0x20u);
+  directory += 46 + 9;
+  ASSERT_EQ(u32(directory), kCentralHeaderSig);
+  EXPECT_EQ(u16(directory + 4), 3 << 8 | 20);  // made by Unix
+  EXPECT_EQ(u32(directory + 38), 0100644u << 16 | 0x20);
+  zip.setPassword("pw");
+  EXPECT_EQ(text(zip.extract(name)), "beyond");
 }
 
 TEST(ArchiveWriter, DosStamps) {
