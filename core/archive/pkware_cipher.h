@@ -19,6 +19,9 @@ class PkwareCipher {
   // advanced over the plain bytes.
   std::uint32_t decrypt(std::span<const std::uint8_t> in, std::uint8_t* out, std::uint32_t crc);
 
+  // The same keys: the same stream of bytes from here on.
+  friend bool operator==(const PkwareCipher&, const PkwareCipher&) = default;
+
  private:
   void update(std::uint8_t plain);
   std::uint8_t streamByte() const;

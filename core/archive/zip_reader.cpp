@@ -6,7 +6,8 @@
 #include <array>
 #include <optional>
 
-#include "core/archive/pkware_cipher.h"
+#include "core/archive/cipher_checkpoints.h"
+#include "core/archive/entry_reader.h"
 #include "core/archive/zip_format.h"
 #include "core/text/utf.h"
 
@@ -123,100 +124,6 @@ bool applyZip64Extra(std::span<const std::uint8_t> extra, ZipEntry& e, bool size
   return !(sizeMax || csizeMax || offsetMax);
 }
 
-// Feeds decoded bytes to the sink while keeping the CRC-32 and the count.
-class CheckedOutput {
- public:
-  explicit CheckedOutput(ByteSink& sink) : sink_(sink) {}
-  void write(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return;
-    crc_ = crc32_z(crc_, bytes.data(), bytes.size());
-    count_ += bytes.size();
-    sink_.write(bytes);
-  }
-  // Bytes whose running CRC-32 the caller already has.
-  void writeKnown(std::span<const std::uint8_t> bytes, std::uint32_t crcAfter) {
-    crc_ = crcAfter;
-    count_ += bytes.size();
-    if (!bytes.empty()) sink_.write(bytes);
-  }
-  std::uint32_t crc() const { return static_cast<std::uint32_t>(crc_); }
-  std::uint64_t count() const { return count_; }
-
- private:
-  ByteSink& sink_;
-  uLong crc_ = crc32_z(0, nullptr, 0);
-  std::uint64_t count_ = 0;
-};
-
-constexpr std::size_t kChunk = 64 * 1024;
-
-// Reads the entry's stored bytes chunk by chunk, decrypting when a cipher is given.
-class PayloadReader {
- public:
-  PayloadReader(std::span<const std::uint8_t> payload, PkwareCipher* cipher) : payload_(payload), cipher_(cipher) {}
-  bool done() const { return pos_ == payload_.size(); }
-  std::span<const std::uint8_t> next() {
-    std::size_t n = std::min(kChunk, payload_.size() - pos_);
-    auto in = payload_.subspan(pos_, n);
-    pos_ += n;
-    if (!cipher_) return in;
-    plainCrc_ = cipher_->decrypt(in, buffer_.data(), plainCrc_);
-    return {buffer_.data(), n};
-  }
-  bool decrypting() const { return cipher_ != nullptr; }
-  std::uint32_t plainCrc() const { return plainCrc_; }
-
- private:
-  std::span<const std::uint8_t> payload_;
-  PkwareCipher* cipher_;
-  std::size_t pos_ = 0;
-  std::uint32_t plainCrc_ = 0;
-  std::array<std::uint8_t, kChunk> buffer_{};
-};
-
-ExtractResult copyStored(PayloadReader& in, std::uint64_t size, CheckedOutput& out) {
-  while (!in.done()) {
-    auto chunk = in.next();
-    if (in.decrypting()) out.writeKnown(chunk, in.plainCrc());
-    else out.write(chunk);
-  }
-  return out.count() == size ? ExtractResult::Ok : ExtractResult::Damaged;
-}
-
-ExtractResult inflateRaw(PayloadReader& in, std::uint64_t size, CheckedOutput& out) {
-  z_stream zs{};
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return ExtractResult::Damaged;
-  std::array<std::uint8_t, kChunk> buffer;
-  ExtractResult result = ExtractResult::Damaged;
-  int rc = Z_OK;
-  try {
-    while (rc != Z_STREAM_END) {
-      if (zs.avail_in == 0 && !in.done()) {
-        auto chunk = in.next();
-        zs.next_in = const_cast<Bytef*>(chunk.data());
-        zs.avail_in = static_cast<uInt>(chunk.size());
-      }
-      // With the input used up, zlib may still hold output (a match it is copying): keep calling
-      // while it makes progress. Without input or pending output it answers Z_BUF_ERROR.
-      const uInt inBefore = zs.avail_in;
-      zs.next_out = buffer.data();
-      zs.avail_out = static_cast<uInt>(buffer.size());
-      rc = inflate(&zs, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END) break;  // damaged data, or input ended before the stream
-      std::size_t produced = buffer.size() - zs.avail_out;
-      if (produced == 0 && zs.avail_in == inBefore && rc == Z_OK) break;  // no progress
-      if (produced > size - out.count()) break;  // more data than the header declares
-      out.write({buffer.data(), produced});
-    }
-    if (rc == Z_STREAM_END && out.count() == size) result = ExtractResult::Ok;
-  } catch (...) {
-    inflateEnd(&zs);
-    throw;
-  }
-  inflateEnd(&zs);
-  return result;
-}
-
 }  // namespace
 
 std::string_view describe(ExtractResult result) {
@@ -232,7 +139,7 @@ std::string_view describe(ExtractResult result) {
   return "unknown";
 }
 
-ZipArchive ZipArchive::open(std::span<const std::uint8_t> data, std::shared_ptr<const void> owner) {
+ZipArchive ZipArchive::open(std::span<const std::uint8_t> data, std::shared_ptr<const FileView> file) {
   EndOfDirectory eod = readEndOfDirectory(data);
 
   // Offsets count from the archive's first byte; bytes prefixed to it shift where things really
@@ -242,7 +149,8 @@ ZipArchive ZipArchive::open(std::span<const std::uint8_t> data, std::shared_ptr<
   if (eod.dirOffset > dirStart) throw ArchiveError("central directory offset points past the directory");
   ZipArchive zip;
   zip.data_ = data;
-  zip.owner_ = std::move(owner);
+  zip.file_ = std::move(file);
+  zip.checkpoints_ = std::make_shared<CipherCheckpoints>();
   zip.base_ = dirStart - eod.dirOffset;
 
   const std::uint8_t* dir = data.data() + dirStart;
@@ -292,51 +200,11 @@ ExtractResult ZipArchive::ExtractToStream(std::string_view name, ByteSink& sink)
 }
 
 ExtractResult ZipArchive::extractEntry(std::size_t index, ByteSink& sink) const noexcept {
-  if (index >= entries_.size()) return ExtractResult::NotFound;
-  const ZipEntry& e = entries_[index];
   try {
-    // Local header: its own name and extra lengths decide where the data starts.
-    std::uint64_t local = base_ + e.localHeaderOffset;
-    if (local < e.localHeaderOffset || !fits(data_.size(), local, kLocalHeaderSize)) return ExtractResult::Damaged;
-    const std::uint8_t* h = data_.data() + local;
-    if (u32(h) != kLocalHeaderSig) return ExtractResult::Damaged;
-    std::uint16_t localFlags = u16(h + 6);
-    if (u16(h + 4) > kMaxVersionNeeded) return ExtractResult::Unsupported;
-    std::uint64_t dataStart = local + kLocalHeaderSize + u16(h + 26) + u16(h + 28);
-    if (!fits(data_.size(), dataStart, e.compressedSize)) return ExtractResult::Damaged;
-    std::span<const std::uint8_t> payload = data_.subspan(dataStart, e.compressedSize);
-
-    if (e.flags & kFlagStrongEncryption) return ExtractResult::Unsupported;
-    std::optional<PkwareCipher> cipher;
-    if (e.isEncrypted()) {
-      if (payload.size() < PkwareCipher::kHeaderSize) return ExtractResult::Damaged;
-      cipher.emplace(password_);
-      std::array<std::uint8_t, PkwareCipher::kHeaderSize> header;
-      std::copy_n(payload.begin(), header.size(), header.begin());
-      cipher->decrypt(header);
-      std::uint8_t check = (localFlags & kFlagDataDescriptor) ? static_cast<std::uint8_t>(u16(h + 10) >> 8)
-                                                              : static_cast<std::uint8_t>(e.crc32 >> 24);
-      if (header.back() != check) return ExtractResult::WrongPassword;
-      payload = payload.subspan(PkwareCipher::kHeaderSize);
-    }
-    if (e.uncompressedSize == 0) return ExtractResult::Ok;
-
-    PayloadReader in(payload, cipher ? &*cipher : nullptr);
-    CheckedOutput out(sink);
-    ExtractResult result;
-    switch (e.method) {
-      case kMethodStored:
-        if (payload.size() != e.uncompressedSize) return ExtractResult::Damaged;
-        result = copyStored(in, e.uncompressedSize, out);
-        break;
-      case kMethodDeflate:
-        result = inflateRaw(in, e.uncompressedSize, out);
-        break;
-      default:
-        return ExtractResult::Unsupported;
-    }
-    if (result == ExtractResult::Ok && out.crc() != e.crc32) return ExtractResult::CrcMismatch;
-    return result;
+    EntryReader reader(*this, index);
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    while (const std::size_t n = reader.read(buffer)) sink.write({buffer.data(), n});
+    return reader.status();
   } catch (...) {
     return ExtractResult::Damaged;
   }

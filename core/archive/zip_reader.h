@@ -10,7 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ports/files.h"
+
 namespace lumarin {
+
+class CipherCheckpoints;
+class EntryReader;
 
 // Opening data that is not a readable archive.
 struct ArchiveError : std::runtime_error {
@@ -62,9 +67,10 @@ struct ZipEntry {
 
 class ZipArchive {
  public:
-  // Reads the central directory of data. owner keeps the bytes alive for the archive's life.
-  // Throws ArchiveError when data is not a ZIP archive or its directory cannot be read.
-  static ZipArchive open(std::span<const std::uint8_t> data, std::shared_ptr<const void> owner = {});
+  // Reads the central directory of data. file, when data lies in it, keeps the bytes alive for
+  // the archive's life. Throws ArchiveError when data is not a ZIP archive or its directory
+  // cannot be read.
+  static ZipArchive open(std::span<const std::uint8_t> data, std::shared_ptr<const FileView> file = {});
 
   // Password bytes for the traditional PKWARE cipher (ASCII passwords are their own bytes).
   void setPassword(std::string password) { password_ = std::move(password); }
@@ -75,7 +81,7 @@ class ZipArchive {
   // exact, "/" and "\" distinct); the last such entry in directory order; -1 when none.
   int FindFile(std::string_view name) const;
 
-  // Writes the decoded data of the named entry to sink. Never throws.
+  // Writes the decoded data of the named entry to sink (EntryReader run to the end). Never throws.
   ExtractResult ExtractToStream(std::string_view name, ByteSink& sink) const noexcept;
   ExtractResult extractEntry(std::size_t index, ByteSink& sink) const noexcept;
 
@@ -87,9 +93,15 @@ class ZipArchive {
   std::span<const std::uint8_t> data() const { return data_; }
 
  private:
+  friend class EntryReader;
   ZipArchive() = default;
+  // Bytes of data_ a reader has gone past: the file's view may let the system take them back.
+  void releasePages(std::span<const std::uint8_t> bytes) const {
+    if (file_) file_->release(bytes);
+  }
   std::span<const std::uint8_t> data_;
-  std::shared_ptr<const void> owner_;
+  std::shared_ptr<const FileView> file_;
+  std::shared_ptr<CipherCheckpoints> checkpoints_;  // shared by copies, which read the same bytes
   std::vector<ZipEntry> entries_;
   std::unordered_map<std::string, int> byLowerName_;  // ASCII-lower-cased name -> last index
   std::string password_;

@@ -21,6 +21,10 @@ class FileView {
   virtual ~FileView() = default;
   virtual std::span<const std::uint8_t> bytes() const = 0;
   virtual bool isMapped() const = 0;
+  // Bytes of the view the caller has read and will not need again soon: a mapped view may let
+  // the system take their pages out of the process (touched again, they are read from the file
+  // again); a copy keeps them.
+  virtual void release(std::span<const std::uint8_t> bytes) const { (void)bytes; }
 };
 
 // A file opened for reading without waiting on it: a FIFO or a device opens at once and is never
@@ -35,6 +39,9 @@ class OpenedFile {
   // The whole file from its start, or nullopt once it turns out larger than limit (it may have
   // grown since it was opened). Throws FileError naming the path when reading fails.
   virtual std::optional<std::vector<std::uint8_t>> readAll(std::uint64_t limit) = 0;
+  // Up to out.size() bytes from offset; fewer only at the file's end (0 past it). Throws
+  // FileError naming the path when reading fails.
+  virtual std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
 };
 
 namespace ports {

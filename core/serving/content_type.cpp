@@ -231,10 +231,4 @@ std::string answerMediaType(std::string_view mediaType, std::span<const std::uin
   return type + "; charset=utf-8";
 }
 
-std::string contentTypeHeader(std::string_view answerMediaType) {
-  std::string line = "Content-Type: ";
-  line += answerMediaType;
-  return line;
-}
-
 }  // namespace lumarin

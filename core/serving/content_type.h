@@ -25,7 +25,4 @@ std::optional<std::string> declaredEncoding(std::string_view mediaType, std::spa
 // with one, as WebAssembly's streaming compile refuses "application/wasm; charset=utf-8".
 std::string answerMediaType(std::string_view mediaType, std::span<const std::uint8_t> body);
 
-// The one header line of every answer: "Content-Type: " and the answer's media type.
-std::string contentTypeHeader(std::string_view answerMediaType);
-
 }  // namespace lumarin

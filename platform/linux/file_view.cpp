@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,17 @@ class MappedView : public FileView {
   ~MappedView() override { munmap(base_, size_); }
   std::span<const std::uint8_t> bytes() const override { return {static_cast<const std::uint8_t*>(base_), size_}; }
   bool isMapped() const override { return true; }
+  // The mapping is private and never written: its pages are the file's, and MADV_DONTNEED only
+  // unmaps them from the process (the next touch reads them again from the page cache).
+  void release(std::span<const std::uint8_t> bytes) const override {
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(base_);
+    std::uintptr_t first = std::max(reinterpret_cast<std::uintptr_t>(bytes.data()), base);
+    std::uintptr_t end = std::min(reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size(), base + size_);
+    first = (first + page - 1) / page * page;  // whole pages inside the bytes only
+    end = end / page * page;
+    if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+  }
 
  private:
   void* base_;
@@ -81,6 +93,19 @@ class OpenedDescriptor : public OpenedFile {
       if (offset > limit) return std::nullopt;
       data.insert(data.end(), buffer, buffer + n);
     }
+  }
+
+  std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (fd_ < 0) throw FileError("cannot read \"" + path_ + "\": not a file");
+    std::size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail(path_, errno);
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
   }
 
  private:

@@ -76,6 +76,27 @@ class OpenedHandle : public OpenedFile {
     }
   }
 
+  // The offset travels in the OVERLAPPED structure: no shared file position to move.
+  std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    std::size_t done = 0;
+    while (done < out.size()) {
+      OVERLAPPED at{};
+      const std::uint64_t position = offset + done;
+      at.Offset = static_cast<DWORD>(position);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(out.size() - done, 1u << 30));
+      DWORD n = 0;
+      if (!ReadFile(file_, out.data() + done, want, &n, &at)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;
+        fail(path_, error);
+      }
+      if (n == 0) break;
+      done += n;
+    }
+    return done;
+  }
+
  private:
   HANDLE file_;
   Type type_;

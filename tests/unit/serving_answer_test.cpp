@@ -18,6 +18,7 @@
 #include "core/archive/zip_reader.h"
 #include "core/serving/file_answer.h"
 #include "tests/unit/archive_fixtures.h"
+#include "tests/unit/body_reading.h"
 
 namespace lumarin {
 namespace {
@@ -51,7 +52,7 @@ class ServingAnswer : public ::testing::Test {
     std::string text = path.generic_string();
     return "file:///" + (text.front() == '/' ? text.substr(1) : text);
   }
-  static std::string body(const FileAnswer& answer) { return std::string(answer.body->begin(), answer.body->end()); }
+  static std::string body(const FileAnswer& answer) { return readAll(*answer.body); }
 
   fs::path root_;
   Bytes archiveBytes_;
@@ -164,9 +165,17 @@ TEST_F(ServingAnswer, AnEntryThatCannotBeDecodedIsReportedNotServed) {
   EXPECT_NE(answer->failure.find("app/index.html"), std::string::npos) << answer->failure;
 }
 
-// A file larger than one answer may hold is refused by its size, before it is read or extracted.
-TEST_F(ServingAnswer, FilesOverTheLimitAreRefusedNotRead) {
-  // The archive entry: its directory record claims one byte over the limit.
+// Past the size an answer reads whole, the file is read as the body is: a sparse disk file over
+// the in-memory limit is answered and its end read without the rest; an entry whose directory
+// claims more than its data holds is refused before a byte is sent.
+TEST_F(ServingAnswer, LargeFilesAreStreamedNotRefused) {
+  write(root_ / "prog" / "huge.bin", "");
+  fs::resize_file(root_ / "prog" / "huge.bin", kMaxServedBytes + 1);
+  const auto answer = answerFileRequest("file:///huge.bin", sources_, "bytes=-3");
+  ASSERT_TRUE(answer && answer->kind == FileAnswer::Kind::Found);
+  EXPECT_EQ(answer->head.status, 206);
+  EXPECT_EQ(body(*answer), std::string(3, '\0'));
+
   Bytes bytes = packerArchive({{"app/huge.bin", "x"}}, "pw");
   const std::size_t dir = zipfmt::u32(&bytes[bytes.size() - zipfmt::kEndOfDirSize + 16]);
   const auto over = static_cast<std::uint32_t>(kMaxServedBytes + 1);
@@ -174,17 +183,92 @@ TEST_F(ServingAnswer, FilesOverTheLimitAreRefusedNotRead) {
   ZipArchive zip = ZipArchive::open(bytes);
   zip.setPassword("pw");
   sources_.archive = &zip;
-  // On the disk: a sparse file one byte over the limit.
-  write(root_ / "prog" / "huge.txt", "");
-  fs::resize_file(root_ / "prog" / "huge.txt", kMaxServedBytes + 1);
+  const auto lying = answerFileRequest("file:///huge.bin", sources_);
+  ASSERT_TRUE(lying);
+  EXPECT_EQ(lying->kind, FileAnswer::Kind::Unreadable);
+  EXPECT_NE(lying->failure.find("damaged"), std::string::npos) << lying->failure;
+}
 
-  for (const char* address : {"file:///huge.bin", "file:///huge.txt"}) {
-    const auto answer = answerFileRequest(address, sources_);
-    ASSERT_TRUE(answer) << address;
-    EXPECT_EQ(answer->kind, FileAnswer::Kind::Unreadable) << address;
-    EXPECT_FALSE(answer->body) << address;
-    EXPECT_NE(answer->failure.find("larger than 256 MiB"), std::string::npos) << answer->failure;
+// One range of a file, small or large, from the archive (stored by the packer, deflated by
+// Info-ZIP) or the disk: the same bytes a whole answer holds at that place.
+TEST_F(ServingAnswer, RangesAnswerTheSameBytesFromEveryPlace) {
+  std::string large(3 * kStreamedAnswerBytes + 12345, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 65536);
+  Bytes packed = packerArchive({{"app/large.bin", large}, {"app/small.txt", "0123456789"}}, "pw");
+  ZipArchive zip = ZipArchive::open(packed);
+  zip.setPassword("pw");
+  sources_.archive = &zip;
+  write(root_ / "prog" / "disk.bin", large);
+  // Python's zipfile deflated this one; its name is moved under the app's folder.
+  Bytes deflatedBytes = readFixture("inflate/python-best.zip");
+  patchAll(deflatedBytes, "text-10m.txt", "app/10m.text");
+  ZipArchive deflated = ZipArchive::open(deflatedBytes);
+  const std::string text = testing::text(readFixture("inflate/src/text-10m.txt"));
+  ASSERT_FALSE(text.empty()) << "inflate fixtures missing";
+  const FileSources fromDeflated{&deflated, "app", programFolder(), kNativePathStyle};
+
+  struct Case {
+    const FileSources* sources;
+    std::string address;
+    const std::string* content;
+    std::optional<std::string_view> range;
+    int status;
+    std::size_t first, length;
+  };
+  const std::string small = "0123456789";
+  const std::size_t n = large.size();
+  const Case cases[] = {
+      {&sources_, "file:///small.txt", &small, "bytes=2-4", 206, 2, 3},
+      {&sources_, "file:///small.txt", &small, "bytes=0-1,3-4", 200, 0, 10},
+      {&sources_, "file:///large.bin", &large, std::nullopt, 200, 0, n},
+      {&sources_, "file:///large.bin", &large, "bytes=0-", 206, 0, n},
+      {&sources_, "file:///large.bin", &large, "bytes=2097151-2162688", 206, 2097151, 65538},
+      {&sources_, "file:///large.bin", &large, "bytes=-100000", 206, n - 100000, 100000},
+      {&sources_, "file:///disk.bin", &large, "bytes=1048577-", 206, 1048577, n - 1048577},
+      {&sources_, "file:///disk.bin", &large, "bytes=5-9", 206, 5, 5},
+      {&sources_, "file:///large.bin", &large, "bytes=99999999-", 416, 0, 0},
+      {&sources_, "file:///disk.bin", &large, "bytes=99999999-", 416, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.address + " " + std::string(c.range.value_or("(whole)"));
+    const auto answer = answerFileRequest(c.address, *c.sources, c.range);
+    ASSERT_TRUE(answer && answer->kind == FileAnswer::Kind::Found) << what;
+    EXPECT_EQ(answer->head.status, c.status) << what;
+    EXPECT_EQ(answer->body->size(), c.length) << what;
+    EXPECT_TRUE(body(*answer) == c.content->substr(c.first, c.length)) << what;
   }
+  // Deflated: a seek inflates from the entry's start.
+  const auto answer = answerFileRequest("file:///10m.text", fromDeflated, "bytes=7000000-7000099");
+  ASSERT_TRUE(answer && answer->kind == FileAnswer::Kind::Found);
+  EXPECT_EQ(answer->head.status, 206);
+  EXPECT_EQ(body(*answer), text.substr(7000000, 100));
+}
+
+// A streamed entry whose bytes do not match its CRC-32 ends with a failure, not with its last
+// bytes: the browser sees a failed load, never a whole file with wrong bytes in it. A file on the
+// disk that shrinks while it is read fails the same way.
+TEST_F(ServingAnswer, AStreamedBodyThatGoesWrongFailsInsteadOfEnding) {
+  const std::size_t size = kStreamedAnswerBytes + 100;
+  Bytes packed = packerArchive({{"app/bad.bin", std::string(size, 'b')}}, "pw");
+  packed[30 + 11 + 12 + 1000] ^= 1;  // local header, name, encryption header, then payload
+  ZipArchive zip = ZipArchive::open(packed);
+  zip.setPassword("pw");
+  sources_.archive = &zip;
+  const auto bad = answerFileRequest("file:///bad.bin", sources_);
+  ASSERT_TRUE(bad && bad->kind == FileAnswer::Kind::Found);
+  BodyText read = readBody(*bad->body, 65536);
+  EXPECT_LT(read.bytes.size(), size);
+  EXPECT_NE(read.failure.find("CRC-32 mismatch"), std::string::npos) << read.failure;
+  std::vector<std::uint8_t> more(10);
+  EXPECT_TRUE(bad->body->read(more).failed()) << "a failed body reads on";
+
+  write(root_ / "prog" / "shrinks.bin", std::string(size, 's'));
+  const auto shrinking = answerFileRequest("file:///shrinks.bin", sources_);
+  ASSERT_TRUE(shrinking && shrinking->kind == FileAnswer::Kind::Found);
+  fs::resize_file(root_ / "prog" / "shrinks.bin", size / 2);
+  read = readBody(*shrinking->body, 65536);
+  EXPECT_EQ(read.bytes.size(), size / 2 / 65536 * 65536);
+  EXPECT_NE(read.failure.find("shorter"), std::string::npos) << read.failure;
 }
 
 // Only regular files answer from the disk. Whatever else a path names is passed over like a

@@ -186,8 +186,6 @@ TEST(ServingContentType, CharsetOnlyForTextThatNamesNoOtherEncoding) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.head.data());
     EXPECT_EQ(answerMediaType(c.type, {bytes, c.head.size()}), c.line) << c.type << " " << c.head;
   }
-  EXPECT_EQ(contentTypeHeader("text/html; charset=utf-8"), "Content-Type: text/html; charset=utf-8");
-  EXPECT_EQ(contentTypeHeader("application/wasm"), "Content-Type: application/wasm");
 }
 
 TEST(ServingScheme, MapsFileAddressesBothWays) {

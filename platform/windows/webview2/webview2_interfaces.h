@@ -61,6 +61,13 @@ struct ICoreWebView2ExecuteScriptCompletedHandler : IUnknown {
 
 // ---- event arguments ---------------------------------------------------------------------------
 
+struct ICoreWebView2HttpRequestHeaders : IUnknown {
+  LUMARIN_WV2_IID(0xe86cac0e, 0x5523, 0x465c, 0xb5, 0x36, 0x8f, 0xb9, 0xfc, 0x8c, 0x8c, 0x60);
+  virtual HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR name, IUnknown** iterator) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) = 0;
+};
+
 struct ICoreWebView2WebResourceRequest : IUnknown {
   LUMARIN_WV2_IID(0x97055cd4, 0x512c, 0x4264, 0x8b, 0x5f, 0xe3, 0xf4, 0x46, 0xce, 0xa6, 0xa5);
   virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
@@ -69,7 +76,7 @@ struct ICoreWebView2WebResourceRequest : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR method) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Content(IStream** content) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_Content(IStream* content) = 0;
-  virtual HRESULT STDMETHODCALLTYPE get_Headers(IUnknown** headers) = 0;  // request headers
+  virtual HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** headers) = 0;
 };
 
 struct ICoreWebView2WebResourceResponse : IUnknown {

@@ -4,45 +4,41 @@
 #include <libsoup/soup.h>
 
 #include <optional>
-#include <vector>
 
 #include "core/serving/app_scheme.h"
 #include "core/serving/file_answer.h"
 #include "core/serving/file_request.h"
 #include "core/serving/request_origin.h"
+#include "runtime/linux/browser/body_input_stream.h"
 
 namespace lumarin {
 
 namespace {
 
-// The body stays in memory until the engine has read it: the stream owns the bytes.
-using Body = std::shared_ptr<const std::vector<std::uint8_t>>;
-
-void respond(WebKitURISchemeRequest* request, guint status, const char* reason, const Body& body,
-             const std::string& mediaType) {
-  const gsize size = body ? body->size() : 0;
-  auto* owned = new Body(body);
-  GBytes* bytes = g_bytes_new_with_free_func(body ? body->data() : nullptr, size,
-                                             [](gpointer p) { delete static_cast<Body*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+// The head and body of an answer; the stream keeps the body until the engine is done with it.
+void respond(WebKitURISchemeRequest* request, const AnswerHead& head, std::shared_ptr<ResponseBody> body) {
+  const gint64 size = body ? static_cast<gint64>(body->size()) : 0;
+  GInputStream* stream = newBodyInputStream(body ? std::move(body) : memoryBody(nullptr, 0, 0));
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, status, reason);
-  if (!mediaType.empty()) {
-    const std::string line = contentTypeHeader(mediaType);
-    const std::string value = line.substr(line.find(':') + 2);
-    webkit_uri_scheme_response_set_content_type(response, value.c_str());
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(head.status), head.reason.c_str());
+  if (!head.fields.empty()) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", value.c_str());
+    for (const HeaderField& field : head.fields) {
+      soup_message_headers_append(headers, field.name.c_str(), field.value.c_str());
+      if (field.name == "Content-Type") webkit_uri_scheme_response_set_content_type(response, field.value.c_str());
+    }
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   }
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
 }
 
-void notFound(WebKitURISchemeRequest* request) { respond(request, 404, "Not Found", nullptr, {}); }
+void respond(WebKitURISchemeRequest* request, int status, const char* reason) {
+  respond(request, AnswerHead{status, reason, {}}, nullptr);
+}
+
+void notFound(WebKitURISchemeRequest* request) { respond(request, 404, "Not Found"); }
 
 void fail(WebKitURISchemeRequest* request, const std::string& reason) {
   GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, reason.c_str());
@@ -66,12 +62,13 @@ bool fromAppDocument(WebKitURISchemeRequest* request, std::string_view uri) {
 
 void answer(WebKitURISchemeRequest* request, const FileSources& sources) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  if (!fromAppDocument(request, uri ? uri : "")) return respond(request, 403, "Forbidden", nullptr, {});
+  if (!fromAppDocument(request, uri ? uri : "")) return respond(request, 403, "Forbidden");
   const std::optional<std::string> address = toFileAddress(uri ? uri : "");
-  const std::optional<FileAnswer> answer = address ? answerFileRequest(*address, sources) : std::nullopt;
+  const std::optional<std::string_view> range = header(webkit_uri_scheme_request_get_http_headers(request), "Range");
+  const std::optional<FileAnswer> answer = address ? answerFileRequest(*address, sources, range) : std::nullopt;
   if (!answer || answer->kind == FileAnswer::Kind::NotFound) return notFound(request);
   if (answer->kind == FileAnswer::Kind::Unreadable) return fail(request, answer->failure);
-  respond(request, 200, "OK", answer->body, answer->mediaType);
+  respond(request, answer->head, answer->body);
 }
 
 }  // namespace

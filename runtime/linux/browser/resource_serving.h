@@ -13,8 +13,10 @@ namespace lumarin {
 // persists), and local when localDocuments (with the view's file-access settings its documents
 // then have universal access, and no document of another origin may load its addresses).
 // A request is answered from sources only when it comes from the app's own documents
-// (mayReadAppAddress); others get 403. A request that nothing answers gets 404; an archive entry
-// that cannot be extracted fails the request with the reason.
+// (mayReadAppAddress); others get 403. Files answer their Range header (206, 416); large ones are
+// read as the engine reads the answer. A request that nothing answers gets 404; an archive entry
+// that cannot be extracted fails the request with the reason, and a body that fails while it is
+// read (a CRC-32 mismatch found at a streamed entry's end) fails the load.
 // The archive in sources must outlive the context.
 void registerAppScheme(WebKitWebContext* context, FileSources sources, bool localDocuments);
 

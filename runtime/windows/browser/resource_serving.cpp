@@ -2,9 +2,9 @@
 
 #include <objbase.h>
 
+#include <optional>
 #include <string>
 
-#include "core/serving/file_request.h"
 #include "platform/windows/wide.h"
 #include "runtime/windows/browser/body_stream.h"
 #include "runtime/windows/browser/com_ref.h"
@@ -13,22 +13,43 @@ namespace lumarin {
 
 namespace {
 
-std::string requestAddress(ICoreWebView2WebResourceRequestedEventArgs* args) {
+// The text WebView2 hands out (freed here), or nullopt when the call failed.
+std::optional<std::string> taken(HRESULT result, LPWSTR text) {
+  std::optional<std::string> value;
+  if (SUCCEEDED(result) && text) value = win::narrow(text);
+  CoTaskMemFree(text);
+  return value;
+}
+
+struct RequestFacts {
+  std::string address;
+  std::optional<std::string> range;  // the Range header
+};
+
+RequestFacts requestFacts(ICoreWebView2WebResourceRequestedEventArgs* args) {
+  RequestFacts facts;
   ComRef<ICoreWebView2WebResourceRequest> request;
-  if (FAILED(args->get_Request(request.put())) || !request) return {};
+  if (FAILED(args->get_Request(request.put())) || !request) return facts;
   LPWSTR uri = nullptr;
-  const HRESULT result = request->get_Uri(&uri);
-  std::string address = SUCCEEDED(result) && uri ? win::narrow(uri) : std::string();
-  CoTaskMemFree(uri);
-  return address;
+  const HRESULT uriResult = request->get_Uri(&uri);
+  facts.address = taken(uriResult, uri).value_or("");
+  ComRef<ICoreWebView2HttpRequestHeaders> headers;
+  BOOL hasRange = FALSE;
+  if (SUCCEEDED(request->get_Headers(headers.put())) && headers && SUCCEEDED(headers->Contains(L"Range", &hasRange)) &&
+      hasRange) {
+    LPWSTR value = nullptr;
+    const HRESULT result = headers->GetHeader(L"Range", &value);
+    facts.range = taken(result, value);
+  }
+  return facts;
 }
 
 void respond(ICoreWebView2WebResourceRequestedEventArgs* args, ICoreWebView2Environment* environment, int status,
-             const wchar_t* reason, const std::string& headers, const FileAnswer& answer) {
-  ComRef<IStream> body = makeBodyStream(answer.body);
+             const std::string& reason, const std::string& headers, std::shared_ptr<ResponseBody> body) {
+  ComRef<IStream> stream = makeBodyStream(std::move(body));
   ComRef<ICoreWebView2WebResourceResponse> response;
-  if (SUCCEEDED(environment->CreateWebResourceResponse(body.get(), status, reason, win::widen(headers).c_str(),
-                                                       response.put())) &&
+  if (SUCCEEDED(environment->CreateWebResourceResponse(stream.get(), status, win::widen(reason).c_str(),
+                                                       win::widen(headers).c_str(), response.put())) &&
       response) {
     args->put_Response(response.get());
   }
@@ -39,15 +60,17 @@ void respond(ICoreWebView2WebResourceRequestedEventArgs* args, ICoreWebView2Envi
 void answerWebResourceRequest(ICoreWebView2WebResourceRequestedEventArgs* args, ICoreWebView2Environment* environment,
                               const FileSources& sources) {
   if (!args || !environment) return;
-  const std::optional<FileAnswer> answer = answerFileRequest(requestAddress(args), sources);
+  const RequestFacts request = requestFacts(args);
+  const std::optional<FileAnswer> answer = answerFileRequest(request.address, sources, request.range);
   if (!answer) return;
   switch (answer->kind) {
     case FileAnswer::Kind::Found:
-      return respond(args, environment, 200, L"OK", contentTypeHeader(answer->mediaType), *answer);
+      return respond(args, environment, answer->head.status, answer->head.reason, headerText(answer->head.fields),
+                     answer->body);
     case FileAnswer::Kind::Unreadable:
       // A file that exists but cannot be read (an archive entry that does not decode, a locked
       // file on disk): an error, not the browser's own look at the disk.
-      return respond(args, environment, 500, L"Internal Server Error", {}, *answer);
+      return respond(args, environment, 500, "Internal Server Error", {}, nullptr);
     case FileAnswer::Kind::NotFound:
       return;
   }

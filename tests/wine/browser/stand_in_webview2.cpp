@@ -674,9 +674,40 @@ class Response final : public Com<Response, ICoreWebView2WebResourceResponse> {
   std::wstring reason_, headers_;
 };
 
+using HeaderList = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// The request's headers, from the scenario step; names compare without regard to ASCII case.
+class RequestHeaders final : public Com<RequestHeaders, ICoreWebView2HttpRequestHeaders> {
+ public:
+  explicit RequestHeaders(HeaderList headers) : headers_(std::move(headers)) {}
+  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override {
+    *value = nullptr;
+    const std::wstring* found = find(name);
+    if (!found) return E_INVALIDARG;
+    *value = taskString(*found);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR, IUnknown** iterator) override {
+    *iterator = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) override {
+    *contains = find(name) != nullptr;
+    return S_OK;
+  }
+
+ private:
+  const std::wstring* find(LPCWSTR name) const {
+    for (const auto& [key, value] : headers_)
+      if (name && _wcsicmp(key.c_str(), name) == 0) return &value;
+    return nullptr;
+  }
+  HeaderList headers_;
+};
+
 class Request final : public Com<Request, ICoreWebView2WebResourceRequest> {
  public:
-  explicit Request(std::wstring uri) : uri_(std::move(uri)) {}
+  Request(std::wstring uri, HeaderList headers) : uri_(std::move(uri)), headers_(std::move(headers)) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
     *uri = taskString(uri_);
     return S_OK;
@@ -696,18 +727,20 @@ class Request final : public Com<Request, ICoreWebView2WebResourceRequest> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Content(IStream*) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE get_Headers(IUnknown** headers) override {
-    *headers = nullptr;
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** headers) override {
+    *headers = new RequestHeaders(headers_);
+    return S_OK;
   }
 
  private:
   std::wstring uri_;
+  HeaderList headers_;
 };
 
 class ResourceRequestedArgs final : public Com<ResourceRequestedArgs, ICoreWebView2WebResourceRequestedEventArgs> {
  public:
-  ResourceRequestedArgs(const std::wstring& uri, int context) : request_(new Request(uri), false), context_(context) {}
+  ResourceRequestedArgs(const std::wstring& uri, int context, HeaderList headers)
+      : request_(new Request(uri, std::move(headers)), false), context_(context) {}
   HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
     *request = request_.get();
     request_->AddRef();
@@ -923,7 +956,7 @@ void logResponse(const char* event, const std::wstring& uri, ICoreWebView2WebRes
     return;
   }
   STATSTG stat{};
-  HRESULT statResult = E_FAIL, tellResult = E_FAIL, seekResult = E_FAIL;
+  HRESULT statResult = E_FAIL, tellResult = E_FAIL, seekResult = E_FAIL, readResult = S_OK;
   ULARGE_INTEGER position{}, rewound{};
   std::string body;
   auto read = [&] {
@@ -934,6 +967,7 @@ void logResponse(const char* event, const std::wstring& uri, ICoreWebView2WebRes
       ULONG got = 0;
       HRESULT r = stream->Read(buffer, sizeof buffer, &got);
       body.append(buffer, got);
+      readResult = r;
       if (FAILED(r) || got == 0) break;
     }
     seekResult = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, &rewound);
@@ -950,6 +984,7 @@ void logResponse(const char* event, const std::wstring& uri, ICoreWebView2WebRes
       .flag("seekOk", SUCCEEDED(tellResult) && SUCCEEDED(seekResult) && rewound.QuadPart == 0)
       .num("startPosition", static_cast<long long>(position.QuadPart))
       .num("bodyLength", static_cast<long long>(body.size()))
+      .flag("readFailed", FAILED(readResult))
       .str("bodyBase64", base64(body));
   if (validUtf8(body)) line.str("body", body);
   else line.raw("body", "null");
@@ -1178,8 +1213,8 @@ class WebView final : public Com<WebView, ICoreWebView2> {
 
   // Raises WebResourceRequested; after the handler has returned and one more loop turn, reads
   // and logs the response, then calls done with whether there was one.
-  void resourceRequested(const std::wstring& uri, int context, std::function<void(bool)> done) {
-    Ref<ResourceRequestedArgs> args(new ResourceRequestedArgs(uri, context), false);
+  void resourceRequested(const std::wstring& uri, int context, std::function<void(bool)> done, HeaderList headers = {}) {
+    Ref<ResourceRequestedArgs> args(new ResourceRequestedArgs(uri, context, std::move(headers)), false);
     int n = subscriptions.raise<ICoreWebView2WebResourceRequestedEventHandler>("WebResourceRequested", this, args.get());
     Ref<ICoreWebView2WebResourceResponse> response = args->response();
     Log("webResourceRequested").str("uri", utf8(uri)).num("context", context).num("handlers", n)
@@ -1457,7 +1492,10 @@ void runStep(const Json& step, const std::function<void()>& next) {
   }
   if (kind == "request") {
     std::wstring uri = wide(step.str("uri"));
-    view->resourceRequested(uri, static_cast<int>(step.num("context", 0)), [next](bool) { next(); });
+    HeaderList headers;
+    if (const Json* given = step.get("headers"))
+      for (const auto& [name, value] : given->members) headers.emplace_back(wide(name), wide(value.text));
+    view->resourceRequested(uri, static_cast<int>(step.num("context", 0)), [next](bool) { next(); }, std::move(headers));
     return;
   }
   if (kind == "message" && step.flag("overlap", false)) {
