@@ -4,18 +4,18 @@
 
 namespace {
 
-struct BodyInputStream {
+struct LumarinBodyStream {
   GInputStream parent;
   std::shared_ptr<lumarin::ResponseBody>* body;  // null once closed
 };
 
-struct BodyInputStreamClass {
+struct LumarinBodyStreamClass {
   GInputStreamClass parent;
 };
 
-G_DEFINE_TYPE(BodyInputStream, body_input_stream, G_TYPE_INPUT_STREAM)
+G_DEFINE_TYPE(LumarinBodyStream, lumarin_body_stream, G_TYPE_INPUT_STREAM)
 
-BodyInputStream* self(GInputStream* stream) { return reinterpret_cast<BodyInputStream*>(stream); }
+LumarinBodyStream* self(GInputStream* stream) { return reinterpret_cast<LumarinBodyStream*>(stream); }
 
 // GIO runs one operation at a time on a stream; asynchronous reads call this on a worker thread.
 gssize readBody(GInputStream* stream, void* buffer, gsize count, GCancellable* cancellable, GError** error) {
@@ -39,23 +39,23 @@ gboolean closeBody(GInputStream* stream, GCancellable*, GError**) {
 
 void finalizeBody(GObject* object) {
   delete self(G_INPUT_STREAM(object))->body;
-  G_OBJECT_CLASS(body_input_stream_parent_class)->finalize(object);
+  G_OBJECT_CLASS(lumarin_body_stream_parent_class)->finalize(object);
 }
 
-void body_input_stream_class_init(BodyInputStreamClass* type) {
+void lumarin_body_stream_class_init(LumarinBodyStreamClass* type) {
   G_OBJECT_CLASS(type)->finalize = finalizeBody;
   G_INPUT_STREAM_CLASS(type)->read_fn = readBody;
   G_INPUT_STREAM_CLASS(type)->close_fn = closeBody;
 }
 
-void body_input_stream_init(BodyInputStream* stream) { stream->body = nullptr; }
+void lumarin_body_stream_init(LumarinBodyStream* stream) { stream->body = nullptr; }
 
 }  // namespace
 
 namespace lumarin {
 
 GInputStream* newBodyInputStream(std::shared_ptr<ResponseBody> body) {
-  auto* stream = static_cast<BodyInputStream*>(g_object_new(body_input_stream_get_type(), nullptr));
+  auto* stream = static_cast<LumarinBodyStream*>(g_object_new(lumarin_body_stream_get_type(), nullptr));
   stream->body = new std::shared_ptr<ResponseBody>(std::move(body));
   return G_INPUT_STREAM(stream);
 }
