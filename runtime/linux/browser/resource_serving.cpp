@@ -9,7 +9,7 @@
 #include "core/serving/file_answer.h"
 #include "core/serving/file_request.h"
 #include "core/serving/request_origin.h"
-#include "runtime/linux/browser/body_input_stream.h"
+#include "runtime/linux/browser/body_stream.h"
 
 namespace lumarin {
 

@@ -1,4 +1,4 @@
-#include "runtime/linux/browser/body_input_stream.h"
+#include "runtime/linux/browser/body_stream.h"
 
 #include <algorithm>
 
