@@ -3,7 +3,7 @@
 // window.vimo with hello, files.writeTextFile and app.close, so the same bench pages run here and
 // in the packed runtime.
 //
-// Usage: lumarin-bare-webkit APP_DIR START_PAGE OUT_DIR [PAGE_SCRIPT [isolated] [batched]]
+// Usage: lumarin-bare-webkit APP_DIR START_PAGE OUT_DIR [PAGE_SCRIPT [isolated] [batched|answered]]
 //   APP_DIR is read into memory before the window opens; files the page writes go to OUT_DIR.
 //   Without PAGE_SCRIPT, window.vimo is a minimal shim: a call posts "<id> <uuid>[ <data>]" to the
 //   host, which calls the shim's settle function back. With PAGE_SCRIPT (the runtime's own
@@ -11,7 +11,9 @@
 //   come back as "message" events, as in the runtime; "isolated" adds the runtime's hop through a
 //   forwarder in an isolated script world. These variants show where the time goes; "batched"
 //   shows what the host gains by answering all the calls that one turn of its main loop read with
-//   one script, instead of one script per reply.
+//   one script, instead of one script per reply; "answered" (with "isolated") sends each reply as
+//   the answer to the call's own message, which the forwarder passes back to the main world, with
+//   no script at all, as the runtime does.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -31,6 +33,8 @@ std::map<std::string, std::string> pages;  // "index.html" -> bytes
 std::string outDir;
 bool pageScriptMode = false;
 bool batchReplies = false;
+bool answerReplies = false;
+std::string answer;  // answered: the reply to the message being handled
 std::string pendingReplies;  // batched: the reply objects not yet sent, comma-separated
 guint flushSource = 0;
 
@@ -78,6 +82,22 @@ constexpr const char* kForwardedWebview = R"JS((() => {
 constexpr const char* kForwarder = R"JS((() => {
   const handler = window.webkit.messageHandlers.bare;
   document.addEventListener('bare-post', (event) => handler.postMessage(event.detail), true);
+})();
+)JS";
+// answered: the reply comes back as the message's answer, crosses to the main world as text and
+// is raised there as a "message" event.
+constexpr const char* kAnswerListener = R"JS((() => {
+  document.addEventListener('bare-reply', (event) => {
+    window.chrome.webview.dispatchEvent(new MessageEvent('message', { data: JSON.parse(event.detail) }));
+  }, true);
+})();
+)JS";
+constexpr const char* kAnsweringForwarder = R"JS((() => {
+  const handler = window.webkit.messageHandlers.bare;
+  const deliver = (text) => {
+    if (text) document.dispatchEvent(new CustomEvent('bare-reply', { detail: text }));
+  };
+  document.addEventListener('bare-post', (event) => handler.postMessage(event.detail).then(deliver), true);
 })();
 )JS";
 constexpr const char* kWorld = "bare-forwarder";
@@ -133,6 +153,10 @@ gboolean flushReplies(gpointer view) {
 }
 
 void reply(WebKitWebView* view, const std::string& uuid, const char* result) {
+  if (answerReplies) {
+    answer = "{\"uuid\": \"" + uuid + "\", \"success\": true, \"result\": " + result + "}";
+    return;
+  }
   if (batchReplies) {
     if (!pendingReplies.empty()) pendingReplies += ',';
     pendingReplies += "{\"uuid\": \"" + uuid + "\", \"success\": true, \"result\": " + result + "}";
@@ -153,10 +177,26 @@ void writeFile(JSCValue* data) {
   fs::rename(temporary, target);
 }
 
+void handle(JSCValue* value, gpointer view);
+
 void onMessage(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer view) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   JSCValue* value = webkit_javascript_result_get_js_value(message);
   G_GNUC_END_IGNORE_DEPRECATIONS
+  handle(value, view);
+}
+
+gboolean onMessageWithReply(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                            gpointer view) {
+  answer.clear();
+  handle(value, view);
+  JSCValue* text = jsc_value_new_string(jsc_value_get_context(value), answer.c_str());
+  webkit_script_message_reply_return_value(reply, text);
+  g_object_unref(text);
+  return TRUE;
+}
+
+void handle(JSCValue* value, gpointer view) {
   char* raw = jsc_value_to_string(value);
   const std::string text = raw ? raw : "";
   g_free(raw);
@@ -212,10 +252,12 @@ int main(int argc, char** argv) {
   for (int i = 5; i < argc; ++i) {
     if (std::strcmp(argv[i], "isolated") == 0) isolated = true;
     else if (std::strcmp(argv[i], "batched") == 0) batchReplies = true;
+    else if (std::strcmp(argv[i], "answered") == 0) answerReplies = true;
     else known = false;
   }
+  if (answerReplies && !isolated) known = false;
   if (!known) {
-    std::fprintf(stderr, "usage: %s APP_DIR START_PAGE OUT_DIR [PAGE_SCRIPT [isolated] [batched]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s APP_DIR START_PAGE OUT_DIR [PAGE_SCRIPT [isolated] [batched|answered]]\n", argv[0]);
     return 2;
   }
   for (const auto& entry : fs::recursive_directory_iterator(argv[1])) {
@@ -237,7 +279,11 @@ int main(int argc, char** argv) {
     webkit_user_content_manager_register_script_message_handler(content, "bare");
   } else {
     addScript(content, std::string(isolated ? kForwardedWebview : kDirectWebview) + readFile(argv[4]), nullptr);
-    if (isolated) {
+    if (answerReplies) {
+      addScript(content, kAnswerListener, nullptr);
+      addScript(content, kAnsweringForwarder, kWorld);
+      webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", kWorld);
+    } else if (isolated) {
       addScript(content, kForwarder, kWorld);
       webkit_user_content_manager_register_script_message_handler_in_world(content, "bare", kWorld);
     } else {
@@ -249,7 +295,8 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), "Bare WebKit");
   gtk_window_set_default_size(GTK_WINDOW(window), 900, 640);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
-  g_signal_connect(content, "script-message-received::bare", G_CALLBACK(onMessage), view);
+  if (answerReplies) g_signal_connect(content, "script-message-with-reply-received::bare", G_CALLBACK(onMessageWithReply), view);
+  else g_signal_connect(content, "script-message-received::bare", G_CALLBACK(onMessage), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show_all(window);

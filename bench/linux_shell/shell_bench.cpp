@@ -2,9 +2,9 @@
 // measured side by side in one run, the programs taking turns, printed as ratios of medians:
 //   1. launch -> first page loaded (the page's load handler writes a file through window.vimo)
 //   2. vimo.hello() round trips per second, one at a time and with 50 in flight, and the time
-//      10,000 calls posted at once take to be answered; three more bare variants (the runtime's page
-//      script, then also its isolated-world forwarder, then also replies sent in batches) show
-//      where the time goes
+//      10,000 calls posted at once take to be answered; four more bare variants (the runtime's page
+//      script, then also its isolated-world forwarder, then also replies sent in batches or, as the
+//      runtime sends them, as the answers to the calls' messages) show where the time goes
 //   3. memory of the host process and of the whole process tree, with the same page open
 //
 // Usage: lumarin-shell-bench [RUNTIME PACKER BARE APP_DIR PAGE_SCRIPT] [--runs N]
@@ -325,13 +325,14 @@ int run(int runs) {
   const Contender bareScript = bareContender("bare+script", {paths.pageScript});
   const Contender bareWorld = bareContender("bare+script+world", {paths.pageScript, "isolated"});
   const Contender bareBatched = bareContender("bare+script+world+batched", {paths.pageScript, "isolated", "batched"});
+  const Contender bareAnswered = bareContender("bare+script+world+answered", {paths.pageScript, "isolated", "answered"});
   // Rotate which goes first, so that none always meets a warmer or colder machine.
   auto rotate = [](std::vector<const Contender*> all, int i) {
     const int n = static_cast<int>(all.size());
     std::rotate(all.begin(), all.begin() + (i % n + n) % n, all.end());
     return all;
   };
-  const int bridgeRuns = std::max(3, runs - 2);  // each takes 5 s, for 5 contenders
+  const int bridgeRuns = std::max(3, runs - 2);  // each takes 5 s, for 6 contenders
   const int memoryRuns = 3;                      // memory barely varies from run to run
   std::printf("Linux shell (ours) against bare WebKitGTK, same pages, same engine: median [min-max] of %d runs\n"
               "(bridge: %d, memory: %d), the contenders taking turns\n",
@@ -351,7 +352,7 @@ int run(int runs) {
   // 2. Bridge round trips, measured inside the page over 1.5 s each, then a flood of 10,000.
   Samples sequential, inFlight, flood;
   for (int i = 0; i < bridgeRuns; ++i) {
-    for (const Contender* who : rotate({&ours, &bare, &bareScript, &bareWorld, &bareBatched}, i)) {
+    for (const Contender* who : rotate({&ours, &bare, &bareScript, &bareWorld, &bareBatched, &bareAnswered}, i)) {
       const auto [pid, ms] = runUntil(*who, "bridge.html", "bridge.txt");
       waitClosed(*who, pid);
       const std::string json = readFile(who->dir / "bridge.txt");
@@ -371,9 +372,9 @@ int run(int runs) {
     printRow("10,000 in flight", "ms", flood, verdict);
   }
   // The same round trip in bare with the runtime's page script (and its isolated-world hop, and
-  // replies sent in batches): what the page script's design costs, what is left for the shell
-  // itself, and what answering a turn's calls with one script would gain.
-  for (const Contender* variant : {&bareScript, &bareWorld, &bareBatched}) {
+  // replies sent in batches or as answers): what the page script's design costs, what is left for
+  // the shell itself, and what each way of sending the replies gains.
+  for (const Contender* variant : {&bareScript, &bareWorld, &bareBatched, &bareAnswered}) {
     const std::string& name = variant->name;
     const double seq = median(sequential[name]), par = median(inFlight[name]), all = median(flood[name]);
     std::printf("  %-26s sequential %.2fx bare (ours %.2fx of it), 50 in flight %.2fx bare (ours %.2fx of it), "

@@ -83,9 +83,9 @@ void BrowserControl::createNow() {
   // window.chrome.webview first, so every later script finds it.
   addUserScript(contentManager_, webviewObjectScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, nullptr);
   addUserScript(contentManager_, messageForwarderScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, kMessageWorldName);
-  webkit_user_content_manager_register_script_message_handler_in_world(contentManager_, kMessageHandlerName,
-                                                                       kMessageWorldName);
-  const std::string signal = std::string("script-message-received::") + kMessageHandlerName;
+  webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_, kMessageHandlerName,
+                                                                         kMessageWorldName);
+  const std::string signal = std::string("script-message-with-reply-received::") + kMessageHandlerName;
   g_signal_connect(contentManager_, signal.c_str(), G_CALLBACK(onScriptMessage), this);
 
   WebKitSettings* settings = webkit_settings_new_with_settings(
@@ -168,7 +168,12 @@ void BrowserControl::ExecuteScript(std::string_view script) {
                                       nullptr, nullptr, nullptr);
 }
 
-void BrowserControl::PostWebMessageAsJson(std::string_view json) { ExecuteScript(webMessageScript(json)); }
+// A reply made while a message is handled travels back as that message's answer; any other by a
+// script of its own.
+void BrowserControl::PostWebMessageAsJson(std::string_view json) {
+  if (!answers_.empty()) answers_.back().emplace_back(json);
+  else ExecuteScript(webMessageScript(json));
+}
 
 void BrowserControl::Reload() {
   if (view_) webkit_web_view_reload(view_);
@@ -285,22 +290,44 @@ void BrowserControl::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerm
   if (control->OnProcessEnded) control->OnProcessEnded();
 }
 
-void BrowserControl::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+// Each message is answered with the replies its call made, in the order made (calls nest when one
+// waits in a loop of its own, each collecting its own): none as null, one as its text, more as an
+// array of texts.
+gboolean BrowserControl::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                         gpointer self) {
   auto* control = static_cast<BrowserControl*>(self);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!control->view_ || !control->OnWebMessageReceived || !jsc_value_is_string(value)) return;
-  gchar* text = jsc_value_to_string(value);
-  const std::string json = text ? text : "";
-  g_free(text);
-  // Any view's forwarder may ask; only this one's is armed.
-  if (isArmRequest(json)) {
-    const std::string_view arm = armForwarderScript();
-    webkit_web_view_evaluate_javascript(control->view_, arm.data(), static_cast<gssize>(arm.size()), kMessageWorldName,
-                                        nullptr, nullptr, nullptr, nullptr);
-    return;
+  std::vector<std::string> replies;
+  if (control->view_ && jsc_value_is_string(value)) {
+    gchar* json = jsc_value_to_string(value);
+    if (isArmRequest(json)) {
+      // Any view's forwarder may ask; only this one's is armed.
+      const std::string_view arm = armForwarderScript();
+      webkit_web_view_evaluate_javascript(control->view_, arm.data(), static_cast<gssize>(arm.size()),
+                                          kMessageWorldName, nullptr, nullptr, nullptr, nullptr);
+    } else if (control->OnWebMessageReceived) {
+      const char* source = webkit_web_view_get_uri(control->view_);
+      control->answers_.emplace_back();
+      control->OnWebMessageReceived(json, source ? source : "");
+      replies = std::move(control->answers_.back());
+      control->answers_.pop_back();
+    }
+    g_free(json);
   }
-  const char* source = webkit_web_view_get_uri(control->view_);
-  control->OnWebMessageReceived(json, source ? source : "");
+  JSCContext* context = jsc_value_get_context(value);
+  JSCValue* answer = nullptr;
+  if (replies.empty()) {
+    answer = jsc_value_new_null(context);
+  } else if (replies.size() == 1) {
+    answer = jsc_value_new_string(context, replies[0].c_str());
+  } else {
+    std::vector<const char*> texts;
+    for (const std::string& text : replies) texts.push_back(text.c_str());
+    texts.push_back(nullptr);
+    answer = jsc_value_new_array_from_strv(context, const_cast<char**>(texts.data()));
+  }
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
+  return TRUE;
 }
 
 // Zoom by the user: Ctrl with the wheel, Ctrl with +, - or 0 (onKeyPress).

@@ -34,7 +34,7 @@ class BrowserControl {
   std::function<NewWindowKind(const std::string& address, const AppRequestSender& sender, bool engineAllowed)>
       OnNewWindowRequested;
   // A message the page posted: its JSON text and the address of the top document.
-  std::function<void(const std::string& json, const std::string& sourceAddress)> OnWebMessageReceived;
+  std::function<void(std::string_view json, std::string_view sourceAddress)> OnWebMessageReceived;
   // The web process that ran the page ended (crashed, killed, over its memory limit); the view
   // shows nothing until it loads again.
   std::function<void()> OnProcessEnded;
@@ -58,6 +58,7 @@ class BrowserControl {
   void Navigate(std::string_view address);
   // Runs script in the top document's main world, not awaited; dropped before the view exists.
   void ExecuteScript(std::string_view script);
+  // A reply to the page: a "message" event on window.chrome.webview with the value json denotes.
   void PostWebMessageAsJson(std::string_view json);
   // Loads the current address again (in a new web process when the old one ended).
   void Reload();
@@ -93,7 +94,8 @@ class BrowserControl {
   static gboolean onPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self);
   static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
-  static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer self);
   static gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer self);
   static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
 
@@ -110,6 +112,8 @@ class BrowserControl {
   BrowserWindows browserWindows_{[this](const std::string& address, const std::string& opener) {
     return OnNewWindowRequested ? OnNewWindowRequested(address, {opener, {}, {}}, false) : NewWindowKind::None;
   }};
+  // The replies of the messages being handled, innermost last.
+  std::vector<std::vector<std::string>> answers_;
   std::string lastURL_;
   bool zoomControlEnabled_ = false;
   bool devToolsEnabled_ = false;

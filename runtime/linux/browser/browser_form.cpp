@@ -73,8 +73,13 @@ BrowserForm::BrowserForm(const BrowserFormFields& fields, WebKitSetup setup) : s
     if (shell_) shell_->browserProcessEnded(BrowserProcessEnd::Page);
   };
   // The app's documents are served on the app scheme and known to the bridge by their file address.
-  browserControl_.OnWebMessageReceived = [this](const std::string& json, const std::string& source) {
-    if (shell_) shell_->webMessageReceived(json, toFileAddress(source).value_or(source));
+  browserControl_.OnWebMessageReceived = [this](std::string_view json, std::string_view source) {
+    if (!shell_) return;
+    if (source != messageSource_) {
+      messageSource_ = source;
+      messageSourceFile_ = toFileAddress(source).value_or(std::string(source));
+    }
+    shell_->webMessageReceived(json, messageSourceFile_);
   };
   browserControl_.CreateWebView(GTK_BOX(box_), context_, setup_.webkitOptions);
   gtk_widget_show_all(box_);

@@ -46,6 +46,8 @@ class BrowserForm {
   WebKitWebContext* context_ = nullptr;
   BrowserControl browserControl_;
   AppShell* shell_ = nullptr;
+  // The address of the document that posted the last message, and its file address for the shell.
+  std::string messageSource_, messageSourceFile_;
 };
 
 }  // namespace lumarin

@@ -19,7 +19,8 @@ inline constexpr const char* kMessageHandlerName = "lumarinWebview";
 // Main world, every frame, at document start: defines window.chrome.webview.
 std::string_view webviewObjectScript();
 // Isolated world, top frame, at document start: passes posted messages (JSON text) to the host
-// once armed; it asks for that with a message isArmRequest recognises.
+// once armed, and the replies that answer them (JSON texts) back to the main world;
+// it asks to be armed with a message isArmRequest recognises.
 std::string_view messageForwarderScript();
 // Run in the isolated world of the app's view: arms its forwarder, sending what it held.
 std::string_view armForwarderScript();
@@ -27,7 +28,7 @@ bool isArmRequest(std::string_view message);
 // A document script that runs in the app's view only (not in the browser windows it opened).
 std::string appViewOnlyScript(std::string_view script);
 // Runs in the main world: raises a "message" event on window.chrome.webview whose data is the
-// value json denotes.
+// value json denotes (nothing when it is not JSON). For a reply outside the answer to a message.
 std::string webMessageScript(std::string_view json);
 
 }  // namespace lumarin
