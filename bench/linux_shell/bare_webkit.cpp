@@ -295,8 +295,10 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), "Bare WebKit");
   gtk_window_set_default_size(GTK_WINDOW(window), 900, 640);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
-  if (answerReplies) g_signal_connect(content, "script-message-with-reply-received::bare", G_CALLBACK(onMessageWithReply), view);
-  else g_signal_connect(content, "script-message-received::bare", G_CALLBACK(onMessage), view);
+  if (answerReplies)
+    g_signal_connect(content, "script-message-with-reply-received::bare", G_CALLBACK(onMessageWithReply), view);
+  else
+    g_signal_connect(content, "script-message-received::bare", G_CALLBACK(onMessage), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show_all(window);

@@ -72,7 +72,8 @@ TEST(ArchiveWriter, RefusesNamesThatCannotBeStored) {
     EXPECT_THROW(writer.addFile(name, {}), ArchiveError) << name.substr(0, 20);
     EXPECT_TRUE(sink.data.empty());
   }
-  for (const char* name : {"app/My File (1).txt", "app/caf\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC/\xF0\x9F\x98\x80.txt", "app/\xC2\xA0nbsp"})
+  for (const char* name :
+       {"app/My File (1).txt", "app/caf\xC3\xA9-\xE6\x97\xA5\xE6\x9C\xAC/\xF0\x9F\x98\x80.txt", "app/\xC2\xA0nbsp"})
     EXPECT_EQ(entryNameProblem(name), std::nullopt) << name;
 }
 

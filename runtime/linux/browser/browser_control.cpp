@@ -234,7 +234,7 @@ GtkWidget* BrowserControl::onCreate(WebKitWebView* view, WebKitNavigationAction*
   if (!isAppSchemeAddress(uri)) {
     const char* top = webkit_web_view_get_uri(view);
     const NewWindowKind kind = control->OnNewWindowRequested(uri ? uri : "", {top ? top : "", {}, {}}, false);
-    return kind == NewWindowKind::BrowserWindow ? control->browserWindows_.open(view) : nullptr;
+    return kind == NewWindowKind::BrowserWindow ? control->browserWindows_.open(view, action) : nullptr;
   }
   auto* window = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_related_view(view)));
   g_signal_connect(window, "decide-policy", G_CALLBACK(onNewWindowDecision), control);

@@ -68,7 +68,9 @@ BrowserForm::BrowserForm(const BrowserFormFields& fields, WebKitSetup setup) : s
     if (shell_) shell_->titleChanged(title);
   };
   browserControl_.OnNewWindowRequested = [this](const std::string& address, const AppRequestSender& sender,
-                                                bool engineAllowed) { return newWindowRequested(address, sender, engineAllowed); };
+                                                bool engineAllowed) {
+    return newWindowRequested(address, sender, engineAllowed);
+  };
   browserControl_.OnProcessEnded = [this] {
     if (shell_) shell_->browserProcessEnded(BrowserProcessEnd::Page);
   };
@@ -120,7 +122,8 @@ NewWindowKind BrowserForm::newWindowRequested(const std::string& address, const 
   const AppRequestSender fromFile{top, origin ? std::optional<std::string_view>(*origin) : std::nullopt,
                                   referrer ? std::optional<std::string_view>(*referrer) : std::nullopt};
   if (!shell_) return NewWindowKind::None;
-  const NewWindowKind kind = shell_->newWindowRequested(toFileAddress(address).value_or(address), fromFile, engineAllowed);
+  const NewWindowKind kind =
+      shell_->newWindowRequested(toFileAddress(address).value_or(address), fromFile, engineAllowed);
   if (kind == NewWindowKind::DefaultApplication) g_app_info_launch_default_for_uri(address.c_str(), nullptr, nullptr);
   return kind;
 }

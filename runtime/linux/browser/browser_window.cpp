@@ -10,14 +10,30 @@ constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
 
 }  // namespace
 
-GtkWidget* BrowserWindows::open(WebKitWebView* opener) {
-  // Related to the opener (one web process, one window object on both sides), with the opener's
-  // settings but a content manager of its own: none of the opener's scripts or message handlers.
+GtkWidget* BrowserWindows::open(WebKitWebView* opener, WebKitNavigationAction* action) {
+  WebKitSettings* settings = webkit_web_view_get_settings(opener);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
-                                            webkit_web_view_get_settings(opener), "user-content-manager", content,
-                                            nullptr));
+  if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_view_get_context(opener),
+                                              "settings", settings, "user-content-manager", content, nullptr));
+    g_object_unref(content);
+    GtkWidget* window = windowFor(view);
+    webkit_web_view_load_request(WEBKIT_WEB_VIEW(view), webkit_navigation_action_get_request(action));
+    gtk_widget_show_all(window);
+    return nullptr;
+  }
+  // Related to the opener (one web process, one window object on both sides). The engine builds
+  // it from the opener's configuration, so it shares the opener's scripts and message handler
+  // whatever content manager it is given (see web_message_channel.h).
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings,
+                                            "user-content-manager", content, nullptr));
   g_object_unref(content);
+  windowFor(view);
+  return view;
+}
+
+// A window of its own around view, its size the default until the page asks for one.
+GtkWidget* BrowserWindows::windowFor(GtkWidget* view) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), kDefaultWidth, kDefaultHeight);
   gtk_container_add(GTK_CONTAINER(window), view);
@@ -27,7 +43,7 @@ GtkWidget* BrowserWindows::open(WebKitWebView* opener) {
   g_signal_connect(view, "close", G_CALLBACK(onClose), this);
   g_signal_connect(window, "destroy", G_CALLBACK(onDestroy), this);
   windows_.push_back(window);
-  return view;
+  return window;
 }
 
 void BrowserWindows::closeAll() {
@@ -38,8 +54,9 @@ GtkWidget* BrowserWindows::onCreate(WebKitWebView* view, WebKitNavigationAction*
   auto* windows = static_cast<BrowserWindows*>(self);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const char* opener = webkit_web_view_get_uri(view);
-  const NewWindowKind kind = windows->request_ ? windows->request_(uri ? uri : "", opener ? opener : "") : NewWindowKind::None;
-  return kind == NewWindowKind::BrowserWindow ? windows->open(view) : nullptr;
+  const NewWindowKind kind =
+      windows->request_ ? windows->request_(uri ? uri : "", opener ? opener : "") : NewWindowKind::None;
+  return kind == NewWindowKind::BrowserWindow ? windows->open(view, action) : nullptr;
 }
 
 // The size the page asked for (window.open's features), else the default; the position is the

@@ -36,10 +36,10 @@ constexpr std::string_view kWebviewObject = R"js((() => {
 )js";
 
 // The host answers each message with the replies its call made (null for none, a JSON text for
-// one, an array of them for more), which go back to the main world as they came. Browser windows the page opened run this script
-// too (a related view shares the app view's scripts and handler), so it forwards nothing until
-// the host arms it, which it does in the app's view only: it asks with an empty text (a posted
-// message is never empty) and holds the messages.
+// one, an array of them for more), which go back to the main world as they came. Browser windows
+// the page opened run this script too (a related view shares the app view's scripts and handler),
+// so it forwards nothing until the host arms it, which it does in the app's view only: it asks
+// with an empty text (a posted message is never empty) and holds the messages.
 constexpr std::string_view kForwarder = R"js((() => {
   if (window !== window.top) return;
   const handler = window.webkit.messageHandlers.lumarinWebview;

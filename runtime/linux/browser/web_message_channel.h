@@ -2,9 +2,10 @@
 // removeEventListener and postMessage, and a forwarder in an isolated script world that alone can
 // reach the host's message handler. Only the top frame's forwarder exists, so frames (of any
 // origin) cannot post to the host; the host still checks the sending document's address.
-// Browser windows the page opens share these scripts with the app's view (WebKit builds a related
-// view from its opener's configuration): their documents get no window.chrome.webview and no
-// document script when they have an opener, and their forwarder is never armed.
+// Browser windows the page opens with window.open share these scripts with the app's view (WebKit
+// builds a related view from its opener's configuration): their documents get no
+// window.chrome.webview and no document script when they have an opener, and their forwarder is
+// never armed.
 #pragma once
 #include <string>
 #include <string_view>
