@@ -34,6 +34,10 @@ void applyRoundedCorners(HWND window, RoundedCornerType corners) {
   setWindowAttribute(window, kDwmwaWindowCornerPreference, &value, sizeof value);
 }
 
+HRESULT setDwmWindowAttribute(HWND window, DWORD attribute, LPCVOID value, DWORD size) {
+  return setWindowAttribute(window, attribute, value, size);
+}
+
 DwmSetWindowAttributeFunction replaceDwmSetWindowAttribute(DwmSetWindowAttributeFunction function) {
   DwmSetWindowAttributeFunction previous = setWindowAttribute;
   setWindowAttribute = function;

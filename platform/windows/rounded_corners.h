@@ -20,9 +20,12 @@ DWORD cornerPreference(RoundedCornerType corners);
 // the window's own preference changes.
 void applyRoundedCorners(HWND window, RoundedCornerType corners = RoundedCornerType::rcDefault);
 
-// The DwmSetWindowAttribute that applyRoundedCorners calls; tests put their own in its place.
-// Returns the one replaced.
+// The DwmSetWindowAttribute that applyRoundedCorners and setDwmWindowAttribute call; tests put
+// their own in its place. Returns the one replaced.
 using DwmSetWindowAttributeFunction = HRESULT(WINAPI*)(HWND window, DWORD attribute, LPCVOID value, DWORD size);
 DwmSetWindowAttributeFunction replaceDwmSetWindowAttribute(DwmSetWindowAttributeFunction function);
+
+// Every other window attribute the program states to the window manager.
+HRESULT setDwmWindowAttribute(HWND window, DWORD attribute, LPCVOID value, DWORD size);
 
 }  // namespace lumarin

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "core/settings/app_keys.h"
+#include "core/styles/style_looks.h"
+#include "core/styles/system_colours.h"
 #include "platform/windows/window_class.h"
+#include "runtime/windows/ports/style_port.h"
 
 namespace lumarin {
 
@@ -21,7 +24,11 @@ constexpr DWORD kTurnMilliseconds = 1800;
 
 COLORREF colourFromSetting(std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
-  if ((bits & 0xFF000000u) == 0xFF000000u) return GetSysColor(static_cast<int>(bits & 0xFFu));
+  if ((bits & 0xFF000000u) == 0xFF000000u) {
+    const int index = static_cast<int>(bits & 0xFFu);
+    if (auto styled = styledSystemColour(index, stylePainter().palette())) return colourRef(*styled);
+    return GetSysColor(index);
+  }
   return bits & 0x00FFFFFFu;
 }
 
@@ -38,12 +45,14 @@ InstallerBusyWindow::InstallerBusyWindow(const IniStore& settings)
   window_ = CreateWindowExW(0, kClassName, L"", WS_POPUP, left, top, kSize, kSize, nullptr, nullptr, instance, this);
   if (!window_) throw std::runtime_error("cannot create the installer window (error " + std::to_string(GetLastError()) + ")");
 
+  stylePainter().addWindow(window_);
   // Corners rounded by 4 x 4 pixels.
   HRGN region = CreateRoundRectRgn(0, 0, kSize + 1, kSize + 1, 4, 4);
   if (region && !SetWindowRgn(window_, region, TRUE)) DeleteObject(region);
 }
 
 InstallerBusyWindow::~InstallerBusyWindow() {
+  stylePainter().removeWindow(window_);
   if (window_) DestroyWindow(window_);
   if (background_) DeleteObject(background_);
 }

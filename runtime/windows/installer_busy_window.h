@@ -10,7 +10,8 @@
 
 namespace lumarin {
 
-// A colour setting: 0xFF0000nn is the system colour nn, anything else 0x00BBGGRR.
+// A colour setting: 0xFF0000nn is the system colour nn (the active style's colour for it, where the
+// style has one), anything else 0x00BBGGRR.
 COLORREF colourFromSetting(std::int32_t value);
 
 class InstallerBusyWindow {

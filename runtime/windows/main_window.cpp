@@ -7,6 +7,7 @@
 #include "core/archive/app_icon.h"
 #include "core/browser/browser_form_fields.h"
 #include "core/browser/main_window_settings.h"
+#include "core/settings/app_keys.h"
 #include "core/shell/tray_tip.h"
 #include "core/styles/style_looks.h"
 #include "core/startup/app_identity.h"
@@ -17,6 +18,7 @@
 #include "platform/windows/rounded_corners.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/window_class.h"
+#include "runtime/windows/browser/browser_appearance.h"
 #include "runtime/windows/ports/style_port.h"
 #include "runtime/windows/window_styles.h"
 
@@ -94,6 +96,7 @@ void MainWindow::FormCreate() {
   windowPort_ = std::make_unique<WindowsWindowPort>(window_, browser, limits_, geometry.border);
 
   menuPort_ = std::make_unique<WindowsMenuPort>(window_, trayTip(context_.exePath, lowerCase), shellMenuEvents(shell_));
+  pageFollowsTheme_ = readAppBool(settings, AppKeys::PageFollowsTheme);
   stylePainter().addWindow(window_, [this](const StylePalette* palette) { restyle(palette); });
   restyle(stylePainter().palette());
 
@@ -119,6 +122,12 @@ void MainWindow::FormCreate() {
       [this](const Notification& notification) { return notifications_ && notifications_->present(notification); });
 
   browserForm_->attach(*shell_);
+  // A created web view takes the style before it shows anything.
+  EdgeBrowser& edge = browserForm_->edgeBrowser();
+  edge.OnCreateWebViewCompleted = [this, created = std::move(edge.OnCreateWebViewCompleted)](HRESULT result) {
+    if (SUCCEEDED(result)) applyBrowserStyle();
+    if (created) created(result);
+  };
 }
 
 void MainWindow::show() {
@@ -148,6 +157,14 @@ void MainWindow::FormClose() {
 // The menu bar and the browser's ground; the frame and the redraw are the painter's.
 void MainWindow::restyle(const StylePalette* palette) {
   if (menuPort_) menuPort_->setPalette(palette);
+  applyBrowserStyle();
+}
+
+void MainWindow::applyBrowserStyle() {
+  if (!browserForm_) return;
+  EdgeBrowser& browser = browserForm_->edgeBrowser();
+  applyBrowserLook(browser.ControllerInterface(), browser.DefaultInterface(),
+                   browserLook(stylePainter().palette(), pageFollowsTheme_), pageFollowsTheme_);
 }
 
 void MainWindow::setWindowTitle(const std::string& title) {
@@ -200,6 +217,12 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       if (menuPort_ && menuPort_->onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
       break;
+    case WM_NCPAINT:
+    case WM_NCACTIVATE: {
+      const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
+      if (menuPort_) menuPort_->paintBarRemainder();
+      return result;
+    }
     case WM_ERASEBKGND:
       if (const StylePalette* palette = stylePainter().palette()) {
         RECT client;

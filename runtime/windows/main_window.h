@@ -37,6 +37,7 @@ class MainWindow : private ShellHost {
   void FormCreate();
   void FormClose();
   void restyle(const StylePalette* palette);
+  void applyBrowserStyle();
 
   // ShellHost
   void postClose() override;
@@ -48,6 +49,7 @@ class MainWindow : private ShellHost {
   HWND window_ = nullptr;
   SizeLimits limits_;
   bool maximized_ = false;
+  bool pageFollowsTheme_ = false;  // PageFollowsTheme
 
   std::unique_ptr<BrowserForm> browserForm_;
   std::unique_ptr<AppShell> shell_;

@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "core/security/app_password.h"
+#include "core/styles/style_looks.h"
 #include "platform/windows/window_class.h"
 #include "platform/windows/wide.h"
+#include "runtime/windows/ports/style_port.h"
 
 namespace lumarin {
 
@@ -34,7 +36,9 @@ class PasswordPrompt {
  public:
   explicit PasswordPrompt(std::string password) : password_(std::move(password)), hashed_(isHashedPassword(password_)) {}
   ~PasswordPrompt() {
+    stylePainter().removeWindow(window_);
     if (window_) DestroyWindow(window_);
+    if (editBrush_) DeleteObject(editBrush_);
     if (worker_.joinable()) worker_.join();
     if (font_) DeleteObject(font_);
   }
@@ -45,6 +49,9 @@ class PasswordPrompt {
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
   void create(std::string_view caption);
+  void restyle(const StylePalette* palette);
+  bool eraseBackground(HDC dc) const;
+  void paintFocus();
   std::string editText() const;
   void PasswordEditKeyUp();
   void startCheck(std::string text);
@@ -59,6 +66,8 @@ class PasswordPrompt {
   HWND window_ = nullptr;
   HWND edit_ = nullptr;
   HFONT font_ = nullptr;
+  const StylePalette* palette_ = nullptr;  // the active style's, null for the system look
+  HBRUSH editBrush_ = nullptr;
   ModalResult result_ = ModalResult::Cancel;
   bool done_ = false;
 
@@ -122,11 +131,11 @@ void PasswordPrompt::checkFinished() {
 }
 
 // A key in the box's left margin, drawn over the box after it has painted itself.
-void drawKey(HWND edit) {
+void drawKey(HWND edit, const StylePalette* palette) {
   RECT client;
   GetClientRect(edit, &client);
   HDC dc = GetDC(edit);
-  HPEN pen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_GRAYTEXT));
+  HPEN pen = CreatePen(PS_SOLID, 2, styledColour(palette, &StylePalette::menuDisabledText, COLOR_GRAYTEXT));
   HGDIOBJ oldPen = SelectObject(dc, pen);
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
   const int middle = (client.bottom - client.top) / 2;
@@ -156,7 +165,7 @@ LRESULT CALLBACK PasswordPrompt::editProc(HWND edit, UINT message, WPARAM wParam
       break;
     case WM_PAINT: {
       const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-      drawKey(edit);
+      drawKey(edit, prompt->palette_);
       return result;
     }
     case WM_NCDESTROY:
@@ -179,9 +188,55 @@ LRESULT CALLBACK PasswordPrompt::windowProc(HWND window, UINT message, WPARAM wP
       case kCheckFinished:
         prompt->checkFinished();
         return 0;
+      case WM_ERASEBKGND:
+        if (prompt->eraseBackground(reinterpret_cast<HDC>(wParam))) return 1;
+        break;
+      case WM_PAINT:
+        prompt->paintFocus();
+        return 0;
+      case WM_COMMAND:
+        if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS) InvalidateRect(window, nullptr, TRUE);
+        break;
+      case WM_CTLCOLOREDIT:
+        if (prompt->palette_ && prompt->editBrush_) {
+          HDC dc = reinterpret_cast<HDC>(wParam);
+          SetTextColor(dc, colourRef(prompt->palette_->editText));
+          SetBkColor(dc, colourRef(prompt->palette_->edit));
+          return reinterpret_cast<LRESULT>(prompt->editBrush_);
+        }
+        break;
     }
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void PasswordPrompt::restyle(const StylePalette* palette) {
+  palette_ = palette;
+  if (editBrush_) DeleteObject(editBrush_);
+  editBrush_ = palette ? CreateSolidBrush(colourRef(palette->edit)) : nullptr;
+}
+
+bool PasswordPrompt::eraseBackground(HDC dc) const {
+  if (!palette_) return false;
+  RECT client;
+  GetClientRect(window_, &client);
+  HBRUSH ground = CreateSolidBrush(colourRef(palette_->dialog));
+  FillRect(dc, &client, ground);
+  DeleteObject(ground);
+  return true;
+}
+
+// Under a style the box wears the accent around it while it has the focus, as the style's focus ring.
+void PasswordPrompt::paintFocus() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window_, &ps);
+  if (palette_ && edit_) {
+    RECT ring{kEditLeft - 1, kEditTop - 1, kEditLeft + kEditWidth + 1, kEditTop + kEditHeight + 1};
+    HBRUSH brush = CreateSolidBrush(colourRef(GetFocus() == edit_ ? palette_->accent : palette_->border));
+    FrameRect(dc, &ring, brush);
+    DeleteObject(brush);
+  }
+  EndPaint(window_, &ps);
 }
 
 void PasswordPrompt::create(std::string_view caption) {
@@ -199,9 +254,11 @@ void PasswordPrompt::create(std::string_view caption) {
   const int left = work.left + (work.right - work.left - width) / 2;
   const int top = work.top + (work.bottom - work.top - height) / 2;
 
+  restyle(stylePainter().palette());
   window_ = CreateWindowExW(exStyle, kClassName, win::widen(caption).c_str(), style, left, top, width, height, nullptr,
                             nullptr, instance, this);
   if (!window_) throw std::runtime_error("cannot create the password prompt (error " + std::to_string(GetLastError()) + ")");
+  stylePainter().addWindow(window_, [this](const StylePalette* palette) { restyle(palette); });
 
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
@@ -234,6 +291,7 @@ ModalResult PasswordPrompt::run(std::string_view caption) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  stylePainter().removeWindow(window_);
   DestroyWindow(window_);
   window_ = nullptr;
   return result_;

@@ -13,6 +13,7 @@
 #include "runtime/windows/entry_extraction.h"
 #include "runtime/windows/message_dialog.h"
 #include "runtime/windows/password_prompt.h"
+#include "runtime/windows/ports/style_port.h"
 #include "runtime/windows/runtime_installer.h"
 
 namespace lumarin {
@@ -56,11 +57,11 @@ class WindowsStartupSteps : public StartupSteps {
 
 }  // namespace
 
-StartupOutcome InitializeRuntime(StartupContext& context, StylePort* styles) {
+StartupOutcome InitializeRuntime(StartupContext& context) {
   context.exePath = ports::executablePath();
   context.arguments = programArguments({context.exePath, win::narrow(GetCommandLineW()), {}});
   WindowsStartupSteps steps;
-  return runStartup(context, steps, styles);
+  return runStartup(context, steps, &programStyles());
 }
 
 }  // namespace lumarin

@@ -14,6 +14,6 @@ struct StartupContext : StartupState {
   std::string WebView2LoaderPath;  // AppWin64Dir + "WebView2LoaderWin64.dll"
 };
 
-StartupOutcome InitializeRuntime(StartupContext& context, StylePort* styles = nullptr);
+StartupOutcome InitializeRuntime(StartupContext& context);
 
 }  // namespace lumarin

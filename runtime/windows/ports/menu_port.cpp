@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/ports/files.h"
+#include "core/styles/style_looks.h"
 #include "platform/windows/window_class.h"
 #include "platform/windows/wide.h"
 
@@ -184,6 +185,8 @@ WindowsMenuPort::~WindowsMenuPort() {
   if (mainAttached_ && IsWindow(mainWindow_) && GetMenu(mainWindow_) == main_.handle) SetMenu(mainWindow_, nullptr);
   DestroyMenu(main_.handle);
   DestroyMenu(tray_.handle);
+  if (barBrush_) DeleteObject(barBrush_);
+  if (barFont_) DeleteObject(barFont_);
   freeImages(main_);
   freeImages(tray_);
 }
@@ -208,8 +211,15 @@ void WindowsMenuPort::setMenuItems(MenuKind kind, const std::vector<MenuItem>& i
   // Deleting an item destroys its sub-menus too; the images stay until clearImages.
   while (GetMenuItemCount(target.handle) > 0) DeleteMenu(target.handle, 0, MF_BYPOSITION);
   target.commands.clear();
+  if (kind == MenuKind::Main) {
+    barItems_.clear();
+    for (const MenuItem& item : items) barItems_.emplace_back(win::widen(item.caption), item.imageIndex);
+  }
   appendItems(target, target.handle, items);
-  if (kind == MenuKind::Main) refreshMenuBar();
+  if (kind == MenuKind::Main) {
+    styleMenuBar();
+    refreshMenuBar();
+  }
 }
 
 void WindowsMenuPort::appendItems(Menu& target, HMENU into, const std::vector<MenuItem>& items) {
@@ -262,7 +272,11 @@ void WindowsMenuPort::updateMenuItem(MenuKind kind, const std::vector<std::size_
   std::wstring caption;
   describeItem(target, item, info, caption);
   SetMenuItemInfoW(parent, static_cast<UINT>(path.back()), TRUE, &info);
-  if (kind == MenuKind::Main) refreshMenuBar();
+  if (kind == MenuKind::Main) {
+    if (path.size() == 1 && path[0] < barItems_.size()) barItems_[path[0]] = {win::widen(item.caption), item.imageIndex};
+    styleMenuBar();
+    refreshMenuBar();
+  }
 }
 
 void WindowsMenuPort::clearImages(MenuKind kind) { freeImages(menu(kind)); }
@@ -297,6 +311,119 @@ bool WindowsMenuPort::addImage(MenuKind kind, int index, const std::string&, std
 
 void WindowsMenuPort::refreshMenuBar() {
   if (mainAttached_) DrawMenuBar(mainWindow_);
+}
+
+void WindowsMenuPort::setPalette(const StylePalette* palette) {
+  palette_ = palette;
+  HBRUSH old = barBrush_;
+  barBrush_ = palette ? CreateSolidBrush(colourRef(palette->menuBar)) : nullptr;
+  MENUINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIM_BACKGROUND;  // the bar only: drop-down menus keep the system's background
+  info.hbrBack = barBrush_;
+  SetMenuInfo(main_.handle, &info);
+  if (old) DeleteObject(old);
+  if (palette && !barFont_) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+      barFont_ = CreateFontIndirectW(&metrics.lfMenuFont);
+  }
+  styleMenuBar();
+  refreshMenuBar();
+}
+
+// The caption stays with the item, so access keys keep working when the port draws it.
+void WindowsMenuPort::styleMenuBar() {
+  const int count = GetMenuItemCount(main_.handle);
+  for (int i = 0; i < count && static_cast<std::size_t>(i) < barItems_.size(); ++i) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    if (!GetMenuItemInfoW(main_.handle, static_cast<UINT>(i), TRUE, &info) || (info.fType & MFT_SEPARATOR)) continue;
+    std::wstring& caption = barItems_[static_cast<std::size_t>(i)].first;
+    info.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_STRING;
+    info.fType = palette_ ? (info.fType | MFT_OWNERDRAW) : (info.fType & ~MFT_OWNERDRAW);
+    info.dwItemData = static_cast<ULONG_PTR>(i);
+    info.dwTypeData = caption.data();
+    info.cch = static_cast<UINT>(caption.size());
+    SetMenuItemInfoW(main_.handle, static_cast<UINT>(i), TRUE, &info);
+  }
+}
+
+void WindowsMenuPort::paintBarRemainder() {
+  if (!palette_ || !barBrush_ || !mainAttached_ || GetMenu(mainWindow_) != main_.handle) return;
+  MENUBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  if (!GetMenuBarInfo(mainWindow_, OBJID_MENU, 0, &bar)) return;
+  RECT rest = bar.rcBar;
+  const int count = GetMenuItemCount(main_.handle);
+  MENUBARINFO last{};
+  last.cbSize = sizeof last;
+  if (count > 0 && GetMenuBarInfo(mainWindow_, OBJID_MENU, count, &last) && last.rcBar.top == bar.rcBar.top)
+    rest.left = last.rcBar.right;
+  RECT frame;
+  GetWindowRect(mainWindow_, &frame);
+  OffsetRect(&rest, -frame.left, -frame.top);
+  RECT line{bar.rcBar.left - frame.left, bar.rcBar.bottom - frame.top, bar.rcBar.right - frame.left,
+            bar.rcBar.bottom - frame.top + 1};
+  HDC dc = GetWindowDC(mainWindow_);
+  if (rest.left < rest.right) FillRect(dc, &rest, barBrush_);
+  FillRect(dc, &line, barBrush_);
+  ReleaseDC(mainWindow_, dc);
+}
+
+bool WindowsMenuPort::onMeasureItem(MEASUREITEMSTRUCT& item) {
+  if (item.CtlType != ODT_MENU || item.itemData >= barItems_.size()) return false;
+  const auto& [caption, imageIndex] = barItems_[item.itemData];
+  HDC dc = GetDC(mainWindow_);
+  HGDIOBJ oldFont = barFont_ ? SelectObject(dc, barFont_) : nullptr;
+  RECT text{0, 0, 0, 0};
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_CALCRECT);
+  if (oldFont) SelectObject(dc, oldFont);
+  ReleaseDC(mainWindow_, dc);
+  const bool hasImage = main_.images.count(imageIndex) > 0;
+  // Measured widths get the system's own padding of a bar item added.
+  item.itemWidth = static_cast<UINT>(text.right + (hasImage ? kImageSize + 4 : 0));
+  item.itemHeight = static_cast<UINT>(GetSystemMetrics(SM_CYMENU));
+  return true;
+}
+
+bool WindowsMenuPort::onDrawItem(const DRAWITEMSTRUCT& item) {
+  if (item.CtlType != ODT_MENU || item.hwndItem != reinterpret_cast<HWND>(main_.handle) ||
+      item.itemData >= barItems_.size())
+    return false;
+  const auto& [caption, imageIndex] = barItems_[item.itemData];
+  const bool disabled = item.itemState & (ODS_DISABLED | ODS_GRAYED);
+  const bool selected = !disabled && (item.itemState & (ODS_SELECTED | ODS_HOTLIGHT));
+  const StylePalette fallback{};
+  const StylePalette& p = palette_ ? *palette_ : fallback;
+  HBRUSH ground = CreateSolidBrush(colourRef(selected ? p.menuHighlight : p.menuBar));
+  FillRect(item.hDC, &item.rcItem, ground);
+  DeleteObject(ground);
+
+  RECT text = item.rcItem;
+  const auto image = main_.images.find(imageIndex);
+  if (image != main_.images.end()) {
+    HDC source = CreateCompatibleDC(item.hDC);
+    HGDIOBJ old = SelectObject(source, disabled ? image->second.disabled : image->second.normal);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    const int top = (item.rcItem.top + item.rcItem.bottom - kImageSize) / 2;
+    GdiAlphaBlend(item.hDC, text.left + 4, top, kImageSize, kImageSize, source, 0, 0, kImageSize, kImageSize, blend);
+    SelectObject(source, old);
+    DeleteDC(source);
+    text.left += kImageSize + 4;
+  }
+  const COLORREF colour = colourRef(disabled ? p.menuDisabledText : selected ? p.menuHighlightText : p.menuText);
+  const COLORREF oldColour = SetTextColor(item.hDC, colour);
+  const int oldMode = SetBkMode(item.hDC, TRANSPARENT);
+  HGDIOBJ oldFont = barFont_ ? SelectObject(item.hDC, barFont_) : nullptr;
+  DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
+            DT_SINGLELINE | DT_VCENTER | DT_CENTER | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0));
+  if (oldFont) SelectObject(item.hDC, oldFont);
+  SetBkMode(item.hDC, oldMode);
+  SetTextColor(item.hDC, oldColour);
+  return true;
 }
 
 bool WindowsMenuPort::notifyIcon(DWORD action) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/bridge/ports/menu_port.h"
+#include "core/styles/style_palette.h"
 
 namespace lumarin {
 
@@ -35,6 +36,17 @@ class WindowsMenuPort : public MenuPort {
   HMENU menuHandle(MenuKind menu) const { return menu == MenuKind::Main ? main_.handle : tray_.handle; }
   // The hidden window that owns the tray icon; null when it could not be created.
   HWND trayWindow() const { return trayWindow_; }
+
+  // The menu bar in a style's palette (null: the system's look): its background, and its items
+  // drawn by the port. Drop-down and tray menus keep the system's look.
+  void setPalette(const StylePalette* palette);
+  // The main window's WM_MEASUREITEM and WM_DRAWITEM; true when the item was one of the bar's.
+  bool onMeasureItem(MEASUREITEMSTRUCT& item);
+  bool onDrawItem(const DRAWITEMSTRUCT& item);
+  // After the window's frame has been drawn (WM_NCPAINT, WM_NCACTIVATE): under a style, the bar
+  // beyond its last item and the line below it in the bar's colour, which not every system takes
+  // from the bar's background brush.
+  void paintBarRemainder();
 
   void attachMainMenu() override;
   void setMenuItems(MenuKind menu, const std::vector<MenuItem>& items) override;
@@ -65,6 +77,8 @@ class WindowsMenuPort : public MenuPort {
   // Fills in type, state, caption and image as item says; info points into caption.
   void describeItem(const Menu& menu, const MenuItem& item, MENUITEMINFOW& info, std::wstring& caption) const;
   void refreshMenuBar();
+  // Marks the bar's items drawn by the port under a style, or by the system without one.
+  void styleMenuBar();
   bool notifyIcon(DWORD action);
   void showTrayMenu();
   static void freeImages(Menu& menu);
@@ -75,6 +89,11 @@ class WindowsMenuPort : public MenuPort {
   Menu main_;
   Menu tray_;
   bool mainAttached_ = false;
+  // The bar's items by position, for drawing them: caption and image index.
+  std::vector<std::pair<std::wstring, int>> barItems_;
+  const StylePalette* palette_ = nullptr;
+  HBRUSH barBrush_ = nullptr;
+  HFONT barFont_ = nullptr;
   HWND trayWindow_ = nullptr;
   HICON trayIcon_ = nullptr;
   bool ownsTrayIcon_ = false;

@@ -9,6 +9,8 @@
 //                                            posted to the window's edit box
 //   window_tool settext SELECTOR TEXT        replaces the edit box's text without any key
 //   window_tool keyup SELECTOR VK            key down and key up of one virtual key
+//   window_tool pixel SELECTOR X Y           the colour on the screen at a point of the client
+//                                            area, as rrggbb
 //   window_tool localappdata                 the local application data folder
 //   window_tool hold [MS]                    uses the desktop and waits (default one hour): Wine's
 //                                            desktop process stays up while a program uses it
@@ -189,7 +191,7 @@ void postKey(HWND edit, UINT vk, wchar_t character) {
 }
 
 int usage() {
-  std::fputs("usage: window_tool find|gone|list|click|close|type|settext|keyup|localappdata|hold ...\n", stderr);
+  std::fputs("usage: window_tool find|gone|list|click|close|type|settext|keyup|pixel|localappdata|hold ...\n", stderr);
   return 2;
 }
 
@@ -251,6 +253,18 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (argc < 4) return usage();
   const std::wstring argument = argv[3];
+  if (command == L"pixel") {
+    if (argc < 5) return usage();
+    POINT at{static_cast<LONG>(std::wcstol(argv[3], nullptr, 10)), static_cast<LONG>(std::wcstol(argv[4], nullptr, 10))};
+    ClientToScreen(window, &at);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02x%02x%02x\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    print(text);
+    return colour == CLR_INVALID ? 1 : 0;
+  }
   if (command == L"click") {
     for (HWND child : childrenOf(window)) {
       if (isPushButton(child) && textOf(child) == argument) {
