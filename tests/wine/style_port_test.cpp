@@ -13,6 +13,8 @@
 #include "core/styles/style_looks.h"
 #include "core/styles/style_table.h"
 #include "platform/windows/rounded_corners.h"
+#include "platform/windows/webview2/webview2_appearance.h"
+#include "runtime/windows/browser/browser_appearance.h"
 #include "runtime/windows/installer_busy_window.h"
 #include "runtime/windows/password_prompt.h"
 #include "runtime/windows/ports/menu_port.h"
@@ -229,6 +231,119 @@ TEST(StylePortColours, SystemColourSettingsTakeTheStylesColour) {
   EXPECT_EQ(colourFromSetting(0x00123456), 0x00123456u) << "an explicit colour stays";
   ASSERT_TRUE(programStyles().applyStyle("Windows"));
   EXPECT_EQ(colourFromSetting(static_cast<std::int32_t>(0xFF00001Au)), GetSysColor(COLOR_HOTLIGHT));
+}
+
+
+// ---- the browser's appearance, against stand-ins for the runtime's objects ----
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+// A controller of the second version that records its background colour.
+struct FakeController : ICoreWebView2Controller2 {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    *object = (riid == IID_IUnknown || riid == ICoreWebView2Controller::iid || riid == ICoreWebView2Controller2::iid) ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* isVisible) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL isVisible) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoomFactor) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoomFactor) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* handler, EventRegistrationToken* token) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_ZoomFactorChanged(EventRegistrationToken token) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetBoundsAndZoomFactor(RECT bounds, double zoomFactor) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler* handler, EventRegistrationToken* token) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_MoveFocusRequested(EventRegistrationToken token) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_GotFocus(ICoreWebView2FocusChangedEventHandler* handler, EventRegistrationToken* token) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_GotFocus(EventRegistrationToken token) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_LostFocus(ICoreWebView2FocusChangedEventHandler* handler, EventRegistrationToken* token) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_LostFocus(EventRegistrationToken token) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler, EventRegistrationToken* token) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parentWindow) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parentWindow) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Close() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** coreWebView2) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* colour) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR colour) override {
+    backgrounds.push_back(colour);
+    return S_OK;
+  }
+  std::vector<COREWEBVIEW2_COLOR> backgrounds;
+};
+
+struct FakeProfile : ICoreWebView2Profile {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override { return E_NOINTERFACE; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_ProfilePath(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_DefaultDownloadFolderPath(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_DefaultDownloadFolderPath(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME scheme) override {
+    schemes.push_back(scheme);
+    return S_OK;
+  }
+  std::vector<int> schemes;
+};
+#pragma GCC diagnostic pop
+
+// A web view of the thirteenth version as the runtime lays it out: its profile at slot 105.
+struct FakeWebView {
+  void** table;
+  FakeProfile* profile;
+};
+FakeWebView* fakeViewOf(void* self) { return static_cast<FakeWebView*>(self); }
+HRESULT STDMETHODCALLTYPE fakeViewQuery(void* self, REFIID iid, void** object) {
+  *object = (iid == IID_IUnknown || iid == ICoreWebView2_13Slots::iid) ? self : nullptr;
+  return *object ? S_OK : E_NOINTERFACE;
+}
+ULONG STDMETHODCALLTYPE fakeViewCount(void*) { return 1; }
+HRESULT STDMETHODCALLTYPE fakeViewProfile(void* self, ICoreWebView2Profile** profile) {
+  *profile = fakeViewOf(self)->profile;
+  return S_OK;
+}
+
+TEST(StylePortBrowser, BackgroundAlwaysAndColourSchemeOnlyWhenThePageFollows) {
+  void* table[ICoreWebView2_13Slots::kGetProfile + 1] = {};
+  table[0] = reinterpret_cast<void*>(fakeViewQuery);
+  table[1] = table[2] = reinterpret_cast<void*>(fakeViewCount);
+  table[ICoreWebView2_13Slots::kGetProfile] = reinterpret_cast<void*>(fakeViewProfile);
+  const StylePalette* dark = stylePalette("Windows10 Dark");
+  const StylePalette* light = stylePalette("Sky");
+  struct Case {
+    const StylePalette* palette;
+    bool follow;
+    Colour background;
+    std::vector<int> schemes;  // 0 the system's, 1 light, 2 dark; none when the page does not follow
+  };
+  const Case cases[] = {
+      {dark, false, dark->window, {}},
+      {dark, true, dark->window, {2}},
+      {light, true, light->window, {1}},
+      {nullptr, true, rgb(0xFFFFFF), {0}},
+      {nullptr, false, rgb(0xFFFFFF), {}},
+  };
+  for (const Case& c : cases) {
+    FakeController controller;
+    FakeProfile profile;
+    FakeWebView view{table, &profile};
+    applyBrowserLook(&controller, reinterpret_cast<ICoreWebView2*>(&view), browserLook(c.palette, c.follow), c.follow);
+    ASSERT_EQ(controller.backgrounds.size(), 1u);
+    const COREWEBVIEW2_COLOR got = controller.backgrounds[0];
+    EXPECT_EQ(got.A, 255);
+    EXPECT_EQ((Colour{got.R, got.G, got.B}), c.background);
+    EXPECT_EQ(profile.schemes, c.schemes);
+  }
+  // A runtime without the interfaces keeps its defaults; nothing fails.
+  applyBrowserLook(nullptr, nullptr, browserLook(dark, true), true);
 }
 
 }  // namespace
