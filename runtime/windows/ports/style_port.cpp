@@ -32,8 +32,7 @@ void applyFrameStyle(HWND window, const StylePalette* palette) {
 
 void WindowsStylePainter::paint(const StylePalette* palette) {
   palette_ = palette;
-  // A window's restyle may add or remove windows (a menu port re-creating its brush does not, but
-  // nothing here relies on that).
+  // A copy: a window's restyle may add or remove windows.
   const auto windows = windows_;
   for (const auto& [window, restyle] : windows) {
     if (!IsWindow(window)) continue;
