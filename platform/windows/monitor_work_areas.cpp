@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "core/window/display_scale.h"
+#include "platform/windows/display_dpi.h"
+
 namespace lumarin {
 
 std::vector<WorkArea> monitorWorkAreas() {
@@ -12,8 +15,9 @@ std::vector<WorkArea> monitorWorkAreas() {
         MONITORINFO info{};
         info.cbSize = sizeof info;
         if (GetMonitorInfoW(monitor, &info)) {
+          const std::uint32_t dpi = win::monitorDpi(monitor);
           reinterpret_cast<std::vector<WorkArea>*>(found)->push_back(
-              {info.rcWork.right - info.rcWork.left, info.rcWork.bottom - info.rcWork.top});
+              {toLogicalPixels(info.rcWork.right - info.rcWork.left, dpi), toLogicalPixels(info.rcWork.bottom - info.rcWork.top, dpi)});
         }
         return TRUE;
       },

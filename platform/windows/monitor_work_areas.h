@@ -1,5 +1,5 @@
-// The monitors' work areas (the desktop without the task bar and docked bars), in the pixels of
-// this process's DPI awareness.
+// The monitors' work areas (the desktop without the task bar and docked bars), in logical pixels:
+// each monitor's device pixels over its own display scale (display_scale.h).
 #pragma once
 #include <vector>
 

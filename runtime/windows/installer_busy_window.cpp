@@ -6,6 +6,8 @@
 #include "core/settings/app_keys.h"
 #include "core/styles/style_looks.h"
 #include "core/styles/system_colours.h"
+#include "core/window/display_scale.h"
+#include "platform/windows/display_dpi.h"
 #include "platform/windows/window_class.h"
 #include "runtime/windows/ports/style_port.h"
 
@@ -14,6 +16,7 @@ namespace lumarin {
 namespace {
 
 constexpr wchar_t kClassName[] = L"LumarinInstallerBusyWindow";
+// Logical pixels, scaled to the primary monitor's display scale.
 constexpr int kSize = 80;
 constexpr int kIndicatorLeft = 9, kIndicatorTop = 8, kIndicatorSize = 64;
 constexpr UINT_PTR kAnimationTimer = 1;
@@ -40,14 +43,17 @@ InstallerBusyWindow::InstallerBusyWindow(const IniStore& settings)
   win::registerWindowClass({kClassName, windowProc, CS_DROPSHADOW, IDC_APPSTARTING});
 
   background_ = CreateSolidBrush(colour_);
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - kSize) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - kSize) / 2;
-  window_ = CreateWindowExW(0, kClassName, L"", WS_POPUP, left, top, kSize, kSize, nullptr, nullptr, instance, this);
+  dpi_ = win::systemDpi();
+  const int size = toDevicePixels(kSize, dpi_);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - size) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - size) / 2;
+  window_ = CreateWindowExW(0, kClassName, L"", WS_POPUP, left, top, size, size, nullptr, nullptr, instance, this);
   if (!window_) throw std::runtime_error("cannot create the installer window (error " + std::to_string(GetLastError()) + ")");
 
   stylePainter().addWindow(window_);
   // Corners rounded by 4 x 4 pixels.
-  HRGN region = CreateRoundRectRgn(0, 0, kSize + 1, kSize + 1, 4, 4);
+  const int corner = toDevicePixels(4, dpi_);
+  HRGN region = CreateRoundRectRgn(0, 0, size + 1, size + 1, corner, corner);
   if (region && !SetWindowRgn(window_, region, TRUE)) DeleteObject(region);
 }
 
@@ -75,7 +81,8 @@ void InstallerBusyWindow::paint() {
   HGDIOBJ oldBitmap = SelectObject(buffer, bitmap);
   FillRect(buffer, &client, background_);
   const double phase = static_cast<double>((GetTickCount() - startTick_) % kTurnMilliseconds) / kTurnMilliseconds;
-  drawActivityIndicator(buffer, kIndicatorLeft, kIndicatorTop, kIndicatorSize, indicatorType_, indicatorColour_, colour_,
+  drawActivityIndicator(buffer, toDevicePixels(kIndicatorLeft, dpi_), toDevicePixels(kIndicatorTop, dpi_),
+                        toDevicePixels(kIndicatorSize, dpi_), indicatorType_, indicatorColour_, colour_,
                         phase);
   BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
   SelectObject(buffer, oldBitmap);

@@ -36,6 +36,7 @@ class InstallerBusyWindow {
   COLORREF indicatorColour_;
   IndicatorType indicatorType_;
   DWORD startTick_ = 0;
+  std::uint32_t dpi_ = 96;  // the primary monitor's, for the sizes above
 };
 
 }  // namespace lumarin

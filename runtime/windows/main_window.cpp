@@ -13,6 +13,8 @@
 #include "core/startup/app_identity.h"
 #include "core/startup/dev_mode.h"
 #include "core/startup/launch_args.h"
+#include "core/window/display_scale.h"
+#include "platform/windows/display_dpi.h"
 #include "platform/windows/monitor_work_areas.h"
 #include "platform/windows/sys_utils.h"
 #include "platform/windows/rounded_corners.h"
@@ -68,14 +70,17 @@ void MainWindow::FormCreate() {
   win::registerWindowClass({kClassName, windowProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW,
                             reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon ? icon : LoadIconW(nullptr, IDI_APPLICATION)});
 
+  // Sizes are logical pixels, given to Windows in the primary monitor's device pixels (and again
+  // in the window's own, should the system place it on another monitor).
   const MainWindowSettings geometry = fitToScreen(readMainWindowSettings(settings), screenLimit(monitorWorkAreas()));
   limits_ = geometry.limits();
   maximized_ = geometry.maximized;
 
   // Width and Height are the outer size. Top and Left never decide the place: centred on the
   // desktop, or where the system puts it.
-  const int width = limits_.width(geometry.width);
-  const int height = limits_.height(geometry.height);
+  const std::uint32_t dpi = win::systemDpi();
+  const int width = toDevicePixels(limits_.width(geometry.width), dpi);
+  const int height = toDevicePixels(limits_.height(geometry.height), dpi);
   int left = CW_USEDEFAULT, top = CW_USEDEFAULT;
   if (geometry.placement == WindowPlacement::DesktopCenter) {
     left = GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2;
@@ -87,6 +92,10 @@ void MainWindow::FormCreate() {
   window_ = CreateWindowExW(styles.exStyle, kClassName, win::widen(identity.AppName).c_str(),
                             styles.style | WS_CLIPCHILDREN, left, top, width, height, nullptr, nullptr, instance, this);
   if (!window_) throw std::runtime_error("cannot create the main window (error " + std::to_string(GetLastError()) + ")");
+  if (const std::uint32_t placed = win::windowDpi(window_); placed != dpi) {
+    SetWindowPos(window_, nullptr, 0, 0, toDevicePixels(limits_.width(geometry.width), placed),
+                 toDevicePixels(limits_.height(geometry.height), placed), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
   BrowserFormFields fields = browserFormFields(*context_.AppArchive, settings, identity, context_.launch, context_.exePath);
   browserForm_ = std::make_unique<BrowserForm>(window_, fields);
@@ -193,10 +202,19 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      if (limits_.minWidth > 0) info->ptMinTrackSize.x = limits_.minWidth;
-      if (limits_.minHeight > 0) info->ptMinTrackSize.y = limits_.minHeight;
-      if (limits_.maxWidth > 0) info->ptMaxTrackSize.x = limits_.maxWidth;
-      if (limits_.maxHeight > 0) info->ptMaxTrackSize.y = limits_.maxHeight;
+      const std::uint32_t dpi = win::windowDpi(window_);
+      if (limits_.minWidth > 0) info->ptMinTrackSize.x = toDevicePixels(limits_.minWidth, dpi);
+      if (limits_.minHeight > 0) info->ptMinTrackSize.y = toDevicePixels(limits_.minHeight, dpi);
+      if (limits_.maxWidth > 0) info->ptMaxTrackSize.x = toDevicePixels(limits_.maxWidth, dpi);
+      if (limits_.maxHeight > 0) info->ptMaxTrackSize.y = toDevicePixels(limits_.maxHeight, dpi);
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: the size the system suggests keeps the logical size.
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (browserForm_) browserForm_->fit();
       return 0;
     }
     case WM_SIZE:

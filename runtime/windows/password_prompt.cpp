@@ -12,6 +12,8 @@
 #include "core/styles/style_looks.h"
 #include "platform/windows/window_class.h"
 #include "platform/windows/wide.h"
+#include "core/window/display_scale.h"
+#include "platform/windows/display_dpi.h"
 #include "runtime/windows/ports/style_port.h"
 
 namespace lumarin {
@@ -20,6 +22,7 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"LumarinPasswordPrompt";
 constexpr UINT kCheckFinished = WM_APP + 1;
+// Logical pixels, scaled to the primary monitor's display scale.
 constexpr int kClientWidth = 308, kClientHeight = 71;
 constexpr int kEditLeft = 24, kEditTop = 24, kEditWidth = 257, kEditHeight = 21;
 constexpr int kKeyMargin = 20;  // room for the key glyph at the box's left
@@ -56,6 +59,7 @@ class PasswordPrompt {
   void PasswordEditKeyUp();
   void startCheck(std::string text);
   void checkFinished();
+  int px(int logical) const { return toDevicePixels(logical, dpi_); }
   void close(ModalResult result) {
     result_ = result;
     done_ = true;
@@ -66,6 +70,7 @@ class PasswordPrompt {
   HWND window_ = nullptr;
   HWND edit_ = nullptr;
   HFONT font_ = nullptr;
+  std::uint32_t dpi_ = kLogicalDpi;
   const StylePalette* palette_ = nullptr;  // the active style's, null for the system look
   HBRUSH editBrush_ = nullptr;
   ModalResult result_ = ModalResult::Cancel;
@@ -231,7 +236,7 @@ void PasswordPrompt::paintFocus() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window_, &ps);
   if (palette_ && edit_) {
-    RECT ring{kEditLeft - 1, kEditTop - 1, kEditLeft + kEditWidth + 1, kEditTop + kEditHeight + 1};
+    RECT ring{px(kEditLeft) - 1, px(kEditTop) - 1, px(kEditLeft + kEditWidth) + 1, px(kEditTop + kEditHeight) + 1};
     HBRUSH brush = CreateSolidBrush(colourRef(GetFocus() == edit_ ? palette_->accent : palette_->border));
     FrameRect(dc, &ring, brush);
     DeleteObject(brush);
@@ -244,10 +249,11 @@ void PasswordPrompt::create(std::string_view caption) {
   win::registerWindowClass({kClassName, windowProc, 0, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
 
   // A dialog frame around a 308 x 71 client area, centred on the screen.
+  dpi_ = win::systemDpi();
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_APPWINDOW;
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  RECT frame{0, 0, px(kClientWidth), px(kClientHeight)};
+  AdjustWindowRectExForDpi(&frame, style, FALSE, exStyle, dpi_);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -260,17 +266,14 @@ void PasswordPrompt::create(std::string_view caption) {
   if (!window_) throw std::runtime_error("cannot create the password prompt (error " + std::to_string(GetLastError()) + ")");
   stylePainter().addWindow(window_, [this](const StylePalette* palette) { restyle(palette); });
 
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
-  }
+  const NONCLIENTMETRICSW metrics = win::nonClientMetricsFor(dpi_);
+  font_ = CreateFontIndirectW(&metrics.lfMessageFont);
   edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL,
-                          kEditLeft, kEditTop, kEditWidth, kEditHeight, window_, nullptr, instance, nullptr);
+                          px(kEditLeft), px(kEditTop), px(kEditWidth), px(kEditHeight), window_, nullptr, instance, nullptr);
   if (!edit_) throw std::runtime_error("cannot create the password box (error " + std::to_string(GetLastError()) + ")");
   if (font_) SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   SendMessageW(edit_, EM_SETPASSWORDCHAR, L'*', 0);
-  SendMessageW(edit_, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(kKeyMargin, 0));
+  SendMessageW(edit_, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(px(kKeyMargin), 0));
   SetWindowSubclass(edit_, editProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 

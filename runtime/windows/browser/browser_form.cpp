@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/windows/display_dpi.h"
 #include "platform/windows/wide.h"
 #include "platform/windows/window_class.h"
 #include "runtime/windows/browser/resource_serving.h"
@@ -15,7 +16,7 @@ namespace lumarin {
 namespace {
 
 constexpr wchar_t kClassName[] = L"LumarinBrowserForm";
-constexpr int kProgressBarHeight = 4;
+constexpr int kProgressBarHeight = 4;  // logical pixels
 constexpr UINT kMarqueeIntervalMs = 30;
 
 // COREWEBVIEW2_PROCESS_FAILED_KIND values that end what the window shows: the whole browser, or
@@ -108,7 +109,7 @@ void BrowserForm::layout() {
   GetClientRect(window_, &client);
   int browserBottom = client.bottom;
   if (progressBarShown_) {
-    browserBottom = std::max<int>(client.top, client.bottom - kProgressBarHeight);
+    browserBottom = std::max<int>(client.top, client.bottom - win::scaledFor(window_, kProgressBarHeight));
     MoveWindow(progressBar_, 0, browserBottom, client.right, client.bottom - browserBottom, TRUE);
   }
   edgeBrowser_->setBounds(RECT{0, 0, client.right, browserBottom});

@@ -9,6 +9,7 @@
 
 #include "core/ports/files.h"
 #include "core/styles/style_looks.h"
+#include "platform/windows/display_dpi.h"
 #include "platform/windows/window_class.h"
 #include "platform/windows/wide.h"
 
@@ -20,11 +21,18 @@ constexpr wchar_t kTrayClassName[] = L"LumarinTrayWindow";
 // Command identifiers of menu items; WM_COMMAND carries 16 bits of them.
 constexpr UINT kFirstCommand = 0x1000;
 constexpr UINT kLastCommand = 0xFFFF;
-constexpr int kImageSize = 16;
+// Item images at the small-icon size of the primary monitor's scale (16 pixels at 100 %).
+int imageSize() {
+  static const int size = [] {
+    const int metric = GetSystemMetricsForDpi(SM_CXSMICON, win::systemDpi());
+    return metric > 0 ? metric : 16;
+  }();
+  return size;
+}
 // How much of a disabled image shows (of 255).
 constexpr unsigned kDisabledOpacity = 125;
 
-using Pixels = std::array<std::uint32_t, kImageSize * kImageSize>;  // premultiplied BGRA, top row first
+using Pixels = std::vector<std::uint32_t>;  // imageSize() squared, premultiplied BGRA, top row first
 
 struct ComRelease {
   void operator()(IUnknown* object) const { object->Release(); }
@@ -46,7 +54,7 @@ class ComScope {
   bool initialized_;
 };
 
-// The bytes decoded by WIC (first frame) and fitted into 16 x 16, aspect kept, centred.
+// The bytes decoded by WIC (first frame) and fitted into the image size, aspect kept, centred.
 std::optional<Pixels> decodeImage(std::span<const std::uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > MAXDWORD) return std::nullopt;
   ComScope com;
@@ -80,9 +88,10 @@ std::optional<Pixels> decodeImage(std::span<const std::uint8_t> bytes) {
 
   UINT width = 0, height = 0;
   if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) return std::nullopt;
-  const double scale = std::min(double(kImageSize) / width, double(kImageSize) / height);
-  const UINT fitWidth = std::clamp<UINT>(static_cast<UINT>(std::lround(width * scale)), 1, kImageSize);
-  const UINT fitHeight = std::clamp<UINT>(static_cast<UINT>(std::lround(height * scale)), 1, kImageSize);
+  const UINT size = static_cast<UINT>(imageSize());
+  const double scale = std::min(double(size) / width, double(size) / height);
+  const UINT fitWidth = std::clamp<UINT>(static_cast<UINT>(std::lround(width * scale)), 1, size);
+  const UINT fitHeight = std::clamp<UINT>(static_cast<UINT>(std::lround(height * scale)), 1, size);
 
   IWICBitmapSource* source = converter.get();
   ComRef<IWICBitmapScaler> scaler;
@@ -99,16 +108,16 @@ std::optional<Pixels> decodeImage(std::span<const std::uint8_t> bytes) {
   if (FAILED(source->CopyPixels(nullptr, fitWidth * 4, static_cast<UINT>(fitted.size() * 4),
                                 reinterpret_cast<BYTE*>(fitted.data()))))
     return std::nullopt;
-  Pixels pixels{};
-  const UINT left = (kImageSize - fitWidth) / 2, top = (kImageSize - fitHeight) / 2;
+  Pixels pixels(std::size_t(size) * size);
+  const UINT left = (size - fitWidth) / 2, top = (size - fitHeight) / 2;
   for (UINT y = 0; y < fitHeight; ++y)
-    std::copy_n(fitted.begin() + std::ptrdiff_t(y) * fitWidth, fitWidth, pixels.begin() + (top + y) * kImageSize + left);
+    std::copy_n(fitted.begin() + std::ptrdiff_t(y) * fitWidth, fitWidth, pixels.begin() + (top + y) * size + left);
   return pixels;
 }
 
 // Grey tones at reduced opacity, still premultiplied.
 Pixels disabledLook(const Pixels& pixels) {
-  Pixels out;
+  Pixels out(pixels.size());
   std::transform(pixels.begin(), pixels.end(), out.begin(), [](std::uint32_t p) {
     const unsigned b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF, a = p >> 24;
     const unsigned grey = (r * 77 + g * 150 + b * 29) / 256 * kDisabledOpacity / 255;
@@ -121,8 +130,9 @@ Pixels disabledLook(const Pixels& pixels) {
 HBITMAP makeBitmap(const Pixels& pixels) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kImageSize;
-  info.bmiHeader.biHeight = kImageSize;
+  const int size = imageSize();
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = size;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -130,8 +140,7 @@ HBITMAP makeBitmap(const Pixels& pixels) {
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap) return nullptr;
   auto* rows = static_cast<std::uint32_t*>(bits);
-  for (int y = 0; y < kImageSize; ++y)
-    std::copy_n(pixels.begin() + y * kImageSize, kImageSize, rows + (kImageSize - 1 - y) * kImageSize);
+  for (int y = 0; y < size; ++y) std::copy_n(pixels.begin() + y * size, size, rows + (size - 1 - y) * size);
   return bitmap;
 }
 
@@ -324,10 +333,8 @@ void WindowsMenuPort::setPalette(const StylePalette* palette) {
   SetMenuInfo(main_.handle, &info);
   if (old) DeleteObject(old);
   if (palette && !barFont_) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-      barFont_ = CreateFontIndirectW(&metrics.lfMenuFont);
+    const NONCLIENTMETRICSW metrics = win::nonClientMetricsFor(win::windowDpi(mainWindow_));
+    barFont_ = CreateFontIndirectW(&metrics.lfMenuFont);
   }
   styleMenuBar();
   refreshMenuBar();
@@ -384,8 +391,8 @@ bool WindowsMenuPort::onMeasureItem(MEASUREITEMSTRUCT& item) {
   ReleaseDC(mainWindow_, dc);
   const bool hasImage = main_.images.count(imageIndex) > 0;
   // Measured widths get the system's own padding of a bar item added.
-  item.itemWidth = static_cast<UINT>(text.right + (hasImage ? kImageSize + 4 : 0));
-  item.itemHeight = static_cast<UINT>(GetSystemMetrics(SM_CYMENU));
+  item.itemWidth = static_cast<UINT>(text.right + (hasImage ? imageSize() + win::scaledFor(mainWindow_, 4) : 0));
+  item.itemHeight = static_cast<UINT>(GetSystemMetricsForDpi(SM_CYMENU, win::windowDpi(mainWindow_)));
   return true;
 }
 
@@ -408,11 +415,12 @@ bool WindowsMenuPort::onDrawItem(const DRAWITEMSTRUCT& item) {
     HDC source = CreateCompatibleDC(item.hDC);
     HGDIOBJ old = SelectObject(source, disabled ? image->second.disabled : image->second.normal);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    const int top = (item.rcItem.top + item.rcItem.bottom - kImageSize) / 2;
-    GdiAlphaBlend(item.hDC, text.left + 4, top, kImageSize, kImageSize, source, 0, 0, kImageSize, kImageSize, blend);
+    const int size = imageSize(), gap = win::scaledFor(mainWindow_, 4);
+    const int top = (item.rcItem.top + item.rcItem.bottom - size) / 2;
+    GdiAlphaBlend(item.hDC, text.left + gap, top, size, size, source, 0, 0, size, size, blend);
     SelectObject(source, old);
     DeleteDC(source);
-    text.left += kImageSize + 4;
+    text.left += size + gap;
   }
   const COLORREF colour = colourRef(disabled ? p.menuDisabledText : selected ? p.menuHighlightText : p.menuText);
   const COLORREF oldColour = SetTextColor(item.hDC, colour);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/window/display_scale.h"
+#include "platform/windows/display_dpi.h"
 #include "platform/windows/wide.h"
 #include "runtime/windows/window_styles.h"
 
@@ -65,15 +67,17 @@ std::string WindowsWindowPort::caption() const {
 
 void WindowsWindowPort::setCaption(std::string_view caption) { SetWindowTextW(window_, win::widen(caption).c_str()); }
 
+// In logical pixels: the window's device pixels over its monitor's scale.
 WindowBounds WindowsWindowPort::bounds() const {
   RECT r{};
   GetWindowRect(window_, &r);
-  return {r.top, r.left, r.right - r.left, r.bottom - r.top};
+  return toLogicalPixels(WindowBounds{r.top, r.left, r.right - r.left, r.bottom - r.top}, win::windowDpi(window_));
 }
 
 void WindowsWindowPort::setBounds(const WindowBounds& b) {
-  SetWindowPos(window_, nullptr, b.left, b.top, limits_.width(b.width), limits_.height(b.height),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  const WindowBounds device =
+      toDevicePixels(WindowBounds{b.top, b.left, limits_.width(b.width), limits_.height(b.height)}, win::windowDpi(window_));
+  SetWindowPos(window_, nullptr, device.left, device.top, device.width, device.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void WindowsWindowPort::setBorder(WindowBorder border) {

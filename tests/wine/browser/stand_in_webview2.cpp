@@ -1451,7 +1451,8 @@ void logWindow() {
       .num("screenWidth", GetSystemMetrics(SM_CXSCREEN))
       .num("screenHeight", GetSystemMetrics(SM_CYSCREEN))
       .raw("workArea", rectJson(work))
-      .raw("progressBars", bars);
+      .raw("progressBars", bars)
+      .num("dpi", GetDpiForWindow(window));
 }
 
 // Chooses the menu-bar item at a path of positions ("0,2": the third item of the first menu) as a
@@ -1537,6 +1538,15 @@ void runStep(const Json& step, const std::function<void()>& next) {
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
   } else if (kind == "window") {
     logWindow();
+  } else if (kind == "dpiChanged") {
+    // As Windows tells a window moved to a monitor of another scale: the new DPI and the rectangle
+    // it suggests.
+    HWND window = topLevelWindow();
+    const UINT dpi = static_cast<UINT>(step.num("dpi", 96));
+    RECT suggested{static_cast<LONG>(step.num("left", 0)), static_cast<LONG>(step.num("top", 0)),
+                   static_cast<LONG>(step.num("right", 0)), static_cast<LONG>(step.num("bottom", 0))};
+    Log("dpiChanged").num("dpi", dpi).raw("suggested", rectJson(suggested));
+    if (window) SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   } else if (kind == "menuCommand") {
     chooseMenuItem(step.str("path"));
   } else if (kind == "wait") {
