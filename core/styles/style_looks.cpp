@@ -4,8 +4,8 @@
 
 namespace lumarin {
 
-FrameLook frameLook(const StylePalette* palette) {
-  if (!palette) return {};
+FrameLook frameLook(const StylePalette* palette, bool systemDark) {
+  if (!palette) return {.dark = systemDark};
   return {palette->dark, colourRef(palette->caption), colourRef(palette->captionText), colourRef(palette->border)};
 }
 

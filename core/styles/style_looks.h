@@ -21,8 +21,9 @@ struct FrameLook {
   std::uint32_t border = kSystemFrameColour;
 };
 
-// The system look (null palette) hands every colour back to the system.
-FrameLook frameLook(const StylePalette* palette);
+// The system look (null palette) hands every colour back to the system and takes the dark frame
+// when the user runs apps in dark mode (systemDark); a named style keeps its own darkness.
+FrameLook frameLook(const StylePalette* palette, bool systemDark = false);
 
 enum class PageColourScheme { System, Light, Dark };
 

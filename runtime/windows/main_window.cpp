@@ -14,6 +14,7 @@
 #include "core/startup/dev_mode.h"
 #include "core/startup/launch_args.h"
 #include "core/window/display_scale.h"
+#include "platform/windows/app_colour_mode.h"
 #include "platform/windows/display_dpi.h"
 #include "platform/windows/monitor_work_areas.h"
 #include "platform/windows/sys_utils.h"
@@ -254,6 +255,9 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       if (shell_ && shell_->closeRequested()) DestroyWindow(window_);
       return 0;
+    case WM_SETTINGCHANGE:
+      if (win::isColourModeChange(reinterpret_cast<const wchar_t*>(lParam))) stylePainter().colourModeChanged();
+      break;
     case WM_TIMER:
       if (wParam != kDevBuildCheckTimer) break;
       if (browserPort_ && takeNewerDevBuild(context_)) browserPort_->Reload();

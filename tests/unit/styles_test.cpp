@@ -148,6 +148,11 @@ TEST(StyleLooks, FrameAndBrowser) {
   EXPECT_EQ(styled.caption, 0xB16300u) << "0x00BBGGRR";
   EXPECT_EQ(styled.captionText, 0xFFFFFFu);
   EXPECT_TRUE(frameLook(&dark).dark);
+  // Under the system look the frame follows the user's app mode; a named style does not.
+  EXPECT_TRUE(frameLook(nullptr, true).dark);
+  EXPECT_EQ(frameLook(nullptr, true).caption, kSystemFrameColour);
+  EXPECT_FALSE(frameLook(&blue, true).dark);
+  EXPECT_TRUE(frameLook(&dark, false).dark);
   EXPECT_EQ(colourRef(rgb(0x123456)), 0x563412u);
 
   struct Case {

@@ -12,6 +12,7 @@
 #include "core/styles/palette_styles.h"
 #include "core/styles/style_looks.h"
 #include "core/styles/style_table.h"
+#include "platform/windows/app_colour_mode.h"
 #include "platform/windows/rounded_corners.h"
 #include "platform/windows/webview2/webview2_appearance.h"
 #include "runtime/windows/browser/browser_appearance.h"
@@ -163,6 +164,38 @@ TEST_F(StylePortTest, FrameAttributesFollowTheStyle) {
   apply("Sky");
   EXPECT_TRUE(attributesOf(later).empty());
   EXPECT_EQ(attributesOf(window_)[35], colourRef(stylePalette("Sky")->caption));
+}
+
+// Under the system look the frame follows the user's app mode, also when it changes while the
+// program runs; a named style keeps its own.
+TEST_F(StylePortTest, SystemLookFollowsTheUsersAppMode) {
+  const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  auto setLight = [&](DWORD light) {
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", REG_DWORD, &light, sizeof light), ERROR_SUCCESS);
+  };
+  struct Restore {
+    const wchar_t* key;
+    ~Restore() { RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme"); }
+  } restore{key};
+
+  setLight(0);
+  apply("Sky");
+  attributeCalls.clear();
+  apply("Windows");
+  EXPECT_EQ(attributesOf(window_)[20], 1u) << "dark apps: a dark frame";
+  EXPECT_EQ(attributesOf(window_)[35], 0xFFFFFFFFu) << "the colours stay the system's";
+  setLight(1);
+  attributeCalls.clear();
+  painter_.colourModeChanged();
+  EXPECT_EQ(attributesOf(window_)[20], 0u);
+  setLight(0);
+  apply("Windows10 Blue");
+  attributeCalls.clear();
+  painter_.colourModeChanged();
+  EXPECT_TRUE(attributesOf(window_).empty()) << "a named style is not touched";
+  EXPECT_TRUE(win::isColourModeChange(L"ImmersiveColorSet"));
+  EXPECT_FALSE(win::isColourModeChange(L"intl"));
+  EXPECT_FALSE(win::isColourModeChange(nullptr));
 }
 
 TEST_F(StylePortTest, MenuBarWearsThePaletteAndKeepsItsCaptions) {

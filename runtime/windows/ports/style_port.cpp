@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/styles/style_looks.h"
+#include "platform/windows/app_colour_mode.h"
 #include "platform/windows/rounded_corners.h"
 
 namespace lumarin {
@@ -21,7 +22,7 @@ constexpr DWORD kTextColour = 36;
 
 void applyFrameStyle(HWND window, const StylePalette* palette) {
   if (!window) return;
-  const FrameLook look = frameLook(palette);
+  const FrameLook look = frameLook(palette, !palette && win::appsUseDarkMode());
   const BOOL dark = look.dark;
   if (FAILED(setDwmWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof dark)))
     setDwmWindowAttribute(window, kUseImmersiveDarkModeBefore20H1, &dark, sizeof dark);
@@ -50,7 +51,17 @@ void WindowsStylePainter::addWindow(HWND window, Restyle restyle) {
   if (!window) return;
   removeWindow(window);
   windows_.emplace_back(window, std::move(restyle));
-  if (palette_) applyFrameStyle(window, palette_);
+  applyFrameStyle(window, palette_);
+}
+
+void WindowsStylePainter::colourModeChanged() {
+  if (palette_) return;  // a named style keeps its own frame
+  for (const auto& [window, restyle] : windows_) {
+    if (!IsWindow(window)) continue;
+    applyFrameStyle(window, nullptr);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+  }
 }
 
 void WindowsStylePainter::removeWindow(HWND window) {

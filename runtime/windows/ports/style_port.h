@@ -23,6 +23,8 @@ class WindowsStylePainter : public StylePainter {
   // window follows the style from now on (its frame at once); restyle is called on each change.
   void addWindow(HWND window, Restyle restyle = {});
   void removeWindow(HWND window);
+  // The user switched apps between light and dark mode: under the system look every frame follows.
+  void colourModeChanged();
   const StylePalette* palette() const { return palette_; }
 
  private:
