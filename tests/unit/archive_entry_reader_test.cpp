@@ -16,18 +16,6 @@ namespace {
 
 using namespace lumarin::testing;
 
-struct Content {
-  std::string name;
-  std::size_t size;
-};
-
-std::vector<Content> inflateContents() {
-  std::ifstream listing("inflate/contents.txt");
-  std::vector<Content> contents;
-  Content c;
-  while (listing >> c.name >> c.size) contents.push_back(c);
-  return contents;
-}
 
 // The rest of the entry from the reader's position, in pieces of piece bytes.
 Bytes readRest(EntryReader& reader, std::size_t piece) {
@@ -43,26 +31,26 @@ struct Archive {
 };
 
 // Every archiver and method, plus the packer's way (stored and encrypted) of the same contents.
-std::vector<Archive> archives(const std::vector<Content>& contents) {
+std::vector<Archive> archives(const std::vector<InflateFixture>& contents) {
   std::vector<Archive> all;
   for (const auto& [file, password] : std::vector<std::pair<std::string, std::string>>{
            {"infozip-stored.zip", ""}, {"infozip-fast.zip", ""}, {"infozip-encrypted.zip", "secret"},
            {"python-stored.zip", ""}, {"python-best.zip", ""}})
     all.push_back({file, password, readFixture("inflate/" + file)});
   std::vector<NamedContent> packed;
-  for (const Content& c : contents) packed.push_back({c.name, text(readFixture("inflate/src/" + c.name))});
+  for (const InflateFixture& c : contents) packed.push_back({c.name, text(readFixture("inflate/src/" + c.name))});
   all.push_back({"packer", "pw", packerArchive(packed, "pw")});
   return all;
 }
 
 TEST(ArchiveEntryReader, PiecesAndOffsetsGiveTheBytesOfAWholeExtraction) {
-  const std::vector<Content> contents = inflateContents();
+  const std::vector<InflateFixture> contents = inflateFixtures();
   ASSERT_GE(contents.size(), 10u) << "inflate fixtures missing; run from the fixtures folder";
   for (const Archive& a : archives(contents)) {
     SCOPED_TRACE(a.file);
     ZipArchive zip = ZipArchive::open(a.data);
     zip.setPassword(a.password);
-    for (const Content& c : contents) {
+    for (const InflateFixture& c : contents) {
       SCOPED_TRACE(c.name);
       const Bytes expected = readFixture("inflate/src/" + c.name);
       const std::size_t index = static_cast<std::size_t>(zip.FindFile(c.name));

@@ -26,6 +26,21 @@ inline Bytes readFixture(const std::string& name) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// One entry of the inflate fixtures (inflate/src/<name>, also in the Info-ZIP and Python zipfile
+// archives beside it) with its size, as the fixture script listed them in inflate/contents.txt.
+struct InflateFixture {
+  std::string name;
+  std::size_t size;
+};
+
+inline std::vector<InflateFixture> inflateFixtures() {
+  std::ifstream listing("inflate/contents.txt");
+  std::vector<InflateFixture> fixtures;
+  InflateFixture f;
+  while (listing >> f.name >> f.size) fixtures.push_back(f);
+  return fixtures;
+}
+
 inline std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 inline std::span<const std::uint8_t> bytes(std::string_view s) {

@@ -16,19 +16,6 @@ using namespace lumarin::testing;
 
 namespace {
 
-struct Content {
-  std::string name;
-  std::size_t size;
-};
-
-// The table the fixture script wrote: "name size" per line.
-std::vector<Content> inflateContents() {
-  std::ifstream listing("inflate/contents.txt");
-  std::vector<Content> contents;
-  Content c;
-  while (listing >> c.name >> c.size) contents.push_back(c);
-  return contents;
-}
 
 struct Archive {
   const char* file;
@@ -56,7 +43,7 @@ void put32(Bytes& b, std::size_t at, std::uint32_t v) {
 }  // namespace
 
 TEST(ArchiveInflate, EveryContentOfEveryArchiverReadsBackExactly) {
-  const std::vector<Content> contents = inflateContents();
+  const std::vector<InflateFixture> contents = inflateFixtures();
   ASSERT_GE(contents.size(), 10u) << "inflate fixtures missing; run from the fixtures folder";
   for (const Archive& a : kArchives) {
     SCOPED_TRACE(a.file);
@@ -65,7 +52,7 @@ TEST(ArchiveInflate, EveryContentOfEveryArchiverReadsBackExactly) {
     ZipArchive zip = ZipArchive::open(data);
     zip.setPassword(a.password);
     ASSERT_EQ(zip.entries().size(), contents.size());
-    for (const Content& c : contents) {
+    for (const InflateFixture& c : contents) {
       SCOPED_TRACE(c.name);
       const Bytes expected = readFixture("inflate/src/" + c.name);
       ASSERT_EQ(expected.size(), c.size);
