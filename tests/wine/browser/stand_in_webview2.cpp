@@ -1539,8 +1539,9 @@ void runStep(const Json& step, const std::function<void()>& next) {
   } else if (kind == "window") {
     logWindow();
   } else if (kind == "dpiChanged") {
-    // As Windows tells a window moved to a monitor of another scale: the new DPI and the rectangle
-    // it suggests.
+    // As Windows tells a window moved to a monitor of another scale: the new DPI in both words of
+    // wParam (X low, Y high) and a pointer to the suggested RECT in lParam, as the Win32 reference
+    // for WM_DPICHANGED gives them (0x02E0 in MinGW's winuser.h as well).
     HWND window = topLevelWindow();
     const UINT dpi = static_cast<UINT>(step.num("dpi", 96));
     RECT suggested{static_cast<LONG>(step.num("left", 0)), static_cast<LONG>(step.num("top", 0)),
