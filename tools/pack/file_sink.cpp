@@ -83,6 +83,9 @@ AtomicFileSink::AtomicFileSink(std::filesystem::path target, std::optional<std::
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       break;
     }
+    // Marked right after creation. A kill between the two calls leaves the file: created with
+    // FILE_FLAG_DELETE_ON_CLOSE it could be kept only through FileDispositionInfoEx, which Wine 8
+    // refuses (measured: ERROR_INVALID_PARAMETER), so the product would differ from what is tested.
     if (!setDeleteOnClose(h, true)) {
       CloseHandle(h);
       DeleteFileW(temp_.c_str());
