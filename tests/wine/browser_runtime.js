@@ -23,6 +23,15 @@ function requireLoader(loader, suite) {
   process.exit(77);
 }
 
+// The stand-in's log: one JSON object per line. Read while the browser still writes it, so a last
+// line without its newline is left for the next read.
+function readStandInLog(file) {
+  if (!fs.existsSync(file)) return [];
+  const lines = fs.readFileSync(file, 'utf8').split('\n');
+  lines.pop();
+  return lines.filter(Boolean).map((line) => JSON.parse(line));
+}
+
 // Copies the stand-in library into root/<version>/EBWebView/x64/ and registers that folder.
 function installBrowserRuntime({ runner, env, root, library }) {
   const folder = path.join(root, VERSION);
@@ -46,4 +55,4 @@ function installBrowserRuntime({ runner, env, root, library }) {
   return runtime;
 }
 
-module.exports = { VERSION, CLIENT_STATE, requireLoader, installBrowserRuntime, winPath };
+module.exports = { VERSION, CLIENT_STATE, requireLoader, installBrowserRuntime, readStandInLog, winPath };
